@@ -1,0 +1,29 @@
+# Compiler settings shared by every target that Halvory itself builds.
+
+if(HALVORY_ASAN_UBSAN AND HALVORY_TSAN)
+  message(FATAL_ERROR "HALVORY_ASAN_UBSAN and HALVORY_TSAN cannot be combined")
+endif()
+
+add_compile_options(-Wall -Wextra -Wpedantic)
+if(HALVORY_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+if(HALVORY_ASAN_UBSAN)
+  set(halvory_sanitizer_flags -fsanitize=address,undefined -fno-sanitize-recover=all
+                              -fno-omit-frame-pointer)
+elseif(HALVORY_TSAN)
+  set(halvory_sanitizer_flags -fsanitize=thread -fno-omit-frame-pointer)
+endif()
+if(halvory_sanitizer_flags)
+  add_compile_options(${halvory_sanitizer_flags})
+  add_link_options(${halvory_sanitizer_flags})
+endif()
+
+# Adds a GoogleTest executable made of the given sources and registers its tests with CTest.
+function(halvory_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gmock GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+#include "kelto/models/plugin_slot.h"
+
+namespace kelto::models {
+
+namespace project_state {
+struct MasterGain {
+  double value{};
+  friend bool operator==(const MasterGain&, const MasterGain&) = default;
+};
+}  // namespace project_state
+
+// A change to the project-wide settings, applied through DataSource::update_project.
+using ProjectState = std::variant<project_state::MasterGain>;
+
+// Project-wide settings. The master gain and the zoom are kept inside their ranges by their
+// setters.
+class Project {
+ public:
+  static constexpr double min_pixels_per_second = 0.25;
+  static constexpr double max_pixels_per_second = 24000.0;
+
+  std::uint64_t sample_rate() const { return sample_rate_; }
+  void set_sample_rate(std::uint64_t rate) { sample_rate_ = rate; }
+
+  double playhead_position_in_seconds() const { return playhead_position_in_seconds_; }
+  void set_playhead_position_in_seconds(double seconds) { playhead_position_in_seconds_ = seconds; }
+
+  double master_gain() const { return master_gain_; }
+  // Stores the gain clamped to [0, 1].
+  void set_master_gain(double gain);
+
+  const PluginSlotArray& master_plugin_slots() const { return master_plugin_slots_; }
+  PluginSlotArray& master_plugin_slots() { return master_plugin_slots_; }
+
+  double pixels_per_second() const { return pixels_per_second_; }
+  // Stores the zoom clamped to [0.25, 24000].
+  void set_pixels_per_second(double pixels_per_second);
+
+  // Sets each state in order and answers the previous values in the same order.
+  std::vector<ProjectState> apply(const std::vector<ProjectState>& states);
+
+  friend bool operator==(const Project&, const Project&) = default;
+
+ private:
+  std::uint64_t sample_rate_ = 0;
+  double playhead_position_in_seconds_ = 0.0;
+  double master_gain_ = 1.0;
+  PluginSlotArray master_plugin_slots_{};
+  double pixels_per_second_ = 24.0;
+};
+
+}  // namespace kelto::models
