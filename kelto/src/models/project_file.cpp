@@ -17,13 +17,13 @@
 #include <unordered_set>
 
 #include "models/base64.h"
+#include "models/json_writer.h"
 
 namespace kelto::models {
 
 namespace {
 
-using ReadJson = nlohmann::json;           // reading: member order does not matter
-using WriteJson = nlohmann::ordered_json;  // writing: members in file order
+using ReadJson = nlohmann::json;  // member order does not matter when reading
 
 [[noreturn]] void fail(const std::string& message) {
   throw ProjectFileError(message);
@@ -31,133 +31,192 @@ using WriteJson = nlohmann::ordered_json;  // writing: members in file order
 
 // ---- Writing -------------------------------------------------------------------------------
 
-// Appends a member without the duplicate search that ordered_json's insertion makes, which
-// would turn a map of many clips quadratic. Keys are distinct ids by construction.
-void append_member(WriteJson& object, std::string key, WriteJson value) {
-  auto& members = object.get_ref<WriteJson::object_t&>();
-  static_cast<WriteJson::object_t::Container&>(members).emplace_back(std::move(key),
-                                                                     std::move(value));
-}
-
-WriteJson slot_array_json(const PluginSlotArray& slots) {
-  WriteJson array = WriteJson::array();
+void write_slot_array(JsonWriter& out, const PluginSlotArray& slots) {
+  out.begin_array();
   for (const auto& slot : slots) {
-    array.push_back(slot ? WriteJson(slot->value) : WriteJson(nullptr));
+    if (slot) {
+      out.unsigned_integer(slot->value);
+    } else {
+      out.null();
+    }
   }
-  return array;
+  out.end_array();
 }
 
-WriteJson region_json(const AudioRegion& region) {
-  WriteJson object = WriteJson::object();
-  object["from_sec"] = region.from_sec;
-  object["to_sec"] = region.to_sec;
-  return object;
+void write_region(JsonWriter& out, const AudioRegion& region) {
+  out.begin_object();
+  out.key("from_sec");
+  out.number(region.from_sec);
+  out.key("to_sec");
+  out.number(region.to_sec);
+  out.end_object();
 }
 
-WriteJson project_json(const Project& project) {
-  WriteJson object = WriteJson::object();
-  object["playhead_position_in_seconds"] = project.playhead_position_in_seconds();
-  object["master_gain"] = project.master_gain();
-  object["master_plugin_slots"] = slot_array_json(project.master_plugin_slots());
-  object["pixels_per_second"] = project.pixels_per_second();
-  return object;
+void write_project(JsonWriter& out, const Project& project) {
+  out.begin_object();
+  out.key("playhead_position_in_seconds");
+  out.number(project.playhead_position_in_seconds());
+  out.key("master_gain");
+  out.number(project.master_gain());
+  out.key("master_plugin_slots");
+  write_slot_array(out, project.master_plugin_slots());
+  out.key("pixels_per_second");
+  out.number(project.pixels_per_second());
+  out.end_object();
 }
 
-WriteJson track_json(const Track& track) {
-  WriteJson object = WriteJson::object();
-  object["id"] = track.id.value;
-  object["name"] = track.name;
-  object["is_selected"] = track.is_selected;
-  object["is_armed_for_recording"] = track.is_armed_for_recording;
-  object["is_mute"] = track.is_mute;
-  object["is_solo"] = track.is_solo;
-  object["input_gain"] = track.input_gain;
-  object["output_gain"] = track.output_gain;
-  object["plugin_slots"] = slot_array_json(track.plugin_slots);
-  return object;
+void write_track(JsonWriter& out, const Track& track) {
+  out.begin_object();
+  out.key("id");
+  out.unsigned_integer(track.id.value);
+  out.key("name");
+  out.string(track.name);
+  out.key("is_selected");
+  out.boolean(track.is_selected);
+  out.key("is_armed_for_recording");
+  out.boolean(track.is_armed_for_recording);
+  out.key("is_mute");
+  out.boolean(track.is_mute);
+  out.key("is_solo");
+  out.boolean(track.is_solo);
+  out.key("input_gain");
+  out.number(track.input_gain);
+  out.key("output_gain");
+  out.number(track.output_gain);
+  out.key("plugin_slots");
+  write_slot_array(out, track.plugin_slots);
+  out.end_object();
 }
 
-WriteJson clip_json(const Clip& clip) {
-  WriteJson object = WriteJson::object();
-  object["id"] = clip.id.value;
-  object["track_id"] = clip.track_id.value;
-  object["source_audio_id"] = clip.source_audio_id;
-  object["source_audio_duration"] = clip.source_audio_duration;
-  object["source_region"] = region_json(clip.source_region);
-  object["track_region"] = region_json(clip.track_region);
-  object["fade_in_duration"] = clip.fade_in_duration;
-  object["fade_out_duration"] = clip.fade_out_duration;
-  return object;
+void write_clip(JsonWriter& out, const Clip& clip) {
+  out.begin_object();
+  out.key("id");
+  out.unsigned_integer(clip.id.value);
+  out.key("track_id");
+  out.unsigned_integer(clip.track_id.value);
+  out.key("source_audio_id");
+  out.string(clip.source_audio_id);
+  out.key("source_audio_duration");
+  out.number(clip.source_audio_duration);
+  out.key("source_region");
+  write_region(out, clip.source_region);
+  out.key("track_region");
+  write_region(out, clip.track_region);
+  out.key("fade_in_duration");
+  out.number(clip.fade_in_duration);
+  out.key("fade_out_duration");
+  out.number(clip.fade_out_duration);
+  out.end_object();
 }
 
-WriteJson chapter_json(const Chapter& chapter) {
-  WriteJson object = WriteJson::object();
-  object["id"] = chapter.id.value;
-  object["title"] = chapter.title;
-  object["from_sec"] = chapter.from_sec;
-  return object;
+void write_chapter(JsonWriter& out, const Chapter& chapter) {
+  out.begin_object();
+  out.key("id");
+  out.unsigned_integer(chapter.id.value);
+  out.key("title");
+  out.string(chapter.title);
+  out.key("from_sec");
+  out.number(chapter.from_sec);
+  out.end_object();
 }
 
-WriteJson plugin_slot_json(const PluginSlot& slot) {
-  WriteJson object = WriteJson::object();
-  object["id"] = slot.id.value;
-  object["plugin_description_id"] = slot.plugin_description_id;
-  object["plugin_name"] = slot.plugin_name;
-  object["plugin_state"] = encode_base64(slot.plugin_state);
-  object["is_bypassed"] = slot.is_bypassed;
-  return object;
+void write_plugin_slot(JsonWriter& out, const PluginSlot& slot) {
+  out.begin_object();
+  out.key("id");
+  out.unsigned_integer(slot.id.value);
+  out.key("plugin_description_id");
+  out.string(slot.plugin_description_id);
+  out.key("plugin_name");
+  out.string(slot.plugin_name);
+  out.key("plugin_state");
+  out.string(encode_base64(slot.plugin_state));
+  out.key("is_bypassed");
+  out.boolean(slot.is_bypassed);
+  out.end_object();
 }
 
-template <typename Map, typename ToJson>
-WriteJson map_json(const Map& map, ToJson to_json) {
-  WriteJson object = WriteJson::object();
-  object.get_ref<WriteJson::object_t&>().reserve(map.size());
+// An id-keyed map as an object whose member names are the ids in decimal, in ascending order.
+template <typename Map, typename WriteRecord>
+void write_map(JsonWriter& out, const char* name, const Map& map, WriteRecord write_record) {
+  out.key(name);
+  out.begin_object();
   for (const auto& [id, record] : map) {
-    append_member(object, std::to_string(id.value), to_json(record));
+    out.key(std::to_string(id.value));
+    write_record(out, record);
   }
-  return object;
+  out.end_object();
 }
 
-WriteJson document_json(const StoredProject& stored) {
-  WriteJson document = WriteJson::object();
-  document["version"] = stored.version;
-  document["project"] = project_json(stored.project);
-  document["tracks"] = map_json(stored.tracks, track_json);
-  document["clips"] = map_json(stored.clips, clip_json);
-  document["chapters"] = map_json(stored.chapters, chapter_json);
-  document["plugin_slots"] = map_json(stored.plugin_slots, plugin_slot_json);
-  WriteJson order = WriteJson::array();
+void write_document(JsonWriter& out, const StoredProject& stored) {
+  out.begin_object();
+  out.key("version");
+  out.integer(stored.version);
+  out.key("project");
+  write_project(out, stored.project);
+  write_map(out, "tracks", stored.tracks, write_track);
+  write_map(out, "clips", stored.clips, write_clip);
+  write_map(out, "chapters", stored.chapters, write_chapter);
+  write_map(out, "plugin_slots", stored.plugin_slots, write_plugin_slot);
+  out.key("track_order");
+  out.begin_array();
   for (TrackId id : stored.track_order) {
-    order.push_back(id.value);
+    out.unsigned_integer(id.value);
   }
-  document["track_order"] = std::move(order);
-  document["increasing_number"] = stored.increasing_number;
-  return document;
+  out.end_array();
+  out.key("increasing_number");
+  out.unsigned_integer(stored.increasing_number);
+  out.end_object();
 }
 
 // ---- Reading -------------------------------------------------------------------------------
 
-constexpr int max_nesting_depth = 32;
+constexpr std::size_t max_nesting_depth = 32;
 
-// Rejects duplicate members and nesting far deeper than any project has, while parsing.
-class StructureGuard {
+// A first pass over the text that rejects duplicate members and nesting far deeper than any
+// project has, before a document is built from it.
+class StructureCheck : public nlohmann::json_sax<ReadJson> {
  public:
-  bool operator()(int depth, ReadJson::parse_event_t event, ReadJson& parsed) {
-    using Event = ReadJson::parse_event_t;
-    if (depth > max_nesting_depth) {
-      fail("the document is nested too deeply");
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override {
+    keys_.emplace_back();
+    return enter();
+  }
+  bool key(string_t& name) override {
+    if (!keys_.back().insert(name).second) {
+      fail("duplicate member \"" + name + "\"");
     }
-    if (event == Event::object_start) {
-      keys_.emplace_back();
-    } else if (event == Event::object_end) {
-      keys_.pop_back();
-    } else if (event == Event::key && !keys_.back().insert(parsed.get<std::string>()).second) {
-      fail("duplicate member \"" + parsed.get<std::string>() + "\"");
+    return true;
+  }
+  bool end_object() override {
+    keys_.pop_back();
+    --depth_;
+    return true;
+  }
+  bool start_array(std::size_t) override { return enter(); }
+  bool end_array() override {
+    --depth_;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&,
+                   const nlohmann::detail::exception& error) override {
+    fail(error.what());
+  }
+
+ private:
+  bool enter() {
+    if (++depth_ > max_nesting_depth) {
+      fail("the document is nested too deeply");
     }
     return true;
   }
 
- private:
+  std::size_t depth_ = 0;
   std::vector<std::unordered_set<std::string>> keys_;
 };
 
@@ -377,8 +436,10 @@ std::vector<TrackId> read_track_order(const ObjectReader& document) {
 }
 
 ReadJson parse_json(std::string_view text) {
+  StructureCheck check;
+  ReadJson::sax_parse(text.begin(), text.end(), &check);
   try {
-    return ReadJson::parse(text.begin(), text.end(), StructureGuard{});
+    return ReadJson::parse(text.begin(), text.end());
   } catch (const ReadJson::exception& error) {
     fail(error.what());
   }
@@ -444,11 +505,11 @@ void sync_folder(const std::filesystem::path& folder) {
 }  // namespace
 
 std::string serialise_project(const DataSource& data, JsonLayout layout) {
-  try {
-    return document_json(data.stored()).dump(layout == JsonLayout::Pretty ? 2 : -1);
-  } catch (const WriteJson::exception& error) {
-    fail(error.what());
-  }
+  JsonWriter out(layout);
+  // Roughly what a clip takes in the pretty layout, so the text grows without copying.
+  out.reserve(16 * 1024 + 512 * data.clips().size());
+  write_document(out, data.stored());
+  return out.take();
 }
 
 DataSource parse_project(std::string_view text) {
