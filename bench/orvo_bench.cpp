@@ -1,0 +1,99 @@
+// The engine's hot paths: one render quantum over 16 playing tracks, and waveform queries.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <deque>
+#include <vector>
+
+#include "orvo/playback/playback_sequence.h"
+#include "orvo/signals/channel_strips/channel_output.h"
+#include "orvo/signals/channel_strips/master_output.h"
+#include "orvo/signals/resampler.h"
+
+namespace {
+
+using namespace orvo;
+
+constexpr std::uint32_t rate = 48000;
+constexpr std::uint32_t quantum = 32;
+
+DeferredShared<ChunkedLpcmBuffer> sine_buffer(DeferredCollector& collector, const char* path,
+                                              std::uint16_t channels, std::uint64_t frames) {
+  auto buffer = DeferredShared<ChunkedLpcmBuffer>::make(collector, collector, AudioBufferId(path),
+                                                        channels, rate, frames);
+  for (std::size_t c = 0; c < buffer->number_of_chunks(); ++c) {
+    std::vector<std::vector<float>> lists(channels, std::vector<float>(chunk_length));
+    for (std::size_t i = 0; i < chunk_length; ++i) {
+      const float value = 0.5f * std::sin(static_cast<float>(c * chunk_length + i) * 0.0313f);
+      for (auto& list : lists) {
+        list[i] = value;
+      }
+    }
+    buffer->set(c, LpcmDataChunk(std::move(lists)));
+  }
+  return buffer;
+}
+
+// 16 tracks, each playing a one-minute stereo clip, summed into the master, all metered.
+void BM_RenderQuantum16Tracks(benchmark::State& state) {
+  DeferredCollector collector;
+  ProjectSequence project(max_output_channels);
+  for (std::size_t track = 0; track < max_output_channels; ++track) {
+    project.track(track).add_clip(PlaybackClip{
+        sine_buffer(collector, "/bench/voice.wav", 2, rate * 60), 0.0, 0.0, 60.0, 0.5, 0.5});
+  }
+  const PlaybackSequence sequence = PlaybackSequence::from(std::move(project));
+
+  std::deque<ChannelOutput> strips;  // strips hold atomics and never move
+  for (std::size_t i = 0; i < max_output_channels; ++i) {
+    strips.emplace_back(rate, quantum, 2);
+  }
+  MasterOutput master(rate, quantum, 2);
+  Resampler resampler(rate, 2);
+  std::array<VoiceState, max_output_channels> voices;
+  std::array<std::vector<AudioFrame>, max_output_channels> blocks;
+  std::array<std::span<AudioFrame>, max_output_channels> views;
+  for (std::size_t i = 0; i < max_output_channels; ++i) {
+    blocks[i].resize(quantum);
+    views[i] = blocks[i];
+  }
+  std::vector<float> left(quantum), right(quantum), plugin_scratch(quantum * 2);
+  std::vector<AudioFrame> out(quantum);
+
+  double playhead = 1.0;
+  for (auto _ : state) {
+    update_voice_states(sequence, std::nullopt, quantum, playhead, rate, voices);
+    for (std::size_t i = 0; i < max_output_channels; ++i) {
+      strips[i].process(voices[i], left, right, resampler, plugin_scratch, blocks[i]);
+    }
+    master.process(views, plugin_scratch, out);
+    benchmark::DoNotOptimize(out.data());
+    playhead += static_cast<double>(quantum) / rate;
+    if (playhead > 50.0) {
+      playhead = 1.0;
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * quantum);
+  // The share of a quantum's real-time budget (32 frames at 48 kHz) one quantum takes.
+  state.counters["budget_used"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * quantum / rate,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RenderQuantum16Tracks);
+
+// A one-hour mono recording drawn across 1920 columns, whole and zoomed in to ten seconds.
+void BM_WaveformOfOneHour(benchmark::State& state) {
+  static DeferredCollector collector;
+  static const auto buffer = sine_buffer(collector, "/bench/hour.wav", 1, std::uint64_t{rate} * 3600);
+  const double seconds = static_cast<double>(state.range(0));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(buffer->get_decimated_data_for_region(600.0, 600.0 + seconds,
+                                                                   1920.0 / seconds));
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 1920);
+}
+BENCHMARK(BM_WaveformOfOneHour)->Arg(3000)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,37 @@
+#include "orvo/signals/region_envelope.h"
+
+namespace orvo {
+
+double RegionEnvelope::calculate_gain_at(double x, double start, double stop, double fade_in_end,
+                                         double fade_out_start) {
+  if (!(start <= x && x <= stop)) {
+    return 0.0;
+  }
+  double gain = 1.0;
+  if (x < fade_in_end) {
+    const double rising = (x - start) / (fade_in_end - start);
+    gain = rising < 1.0 ? rising : 1.0;
+  }
+  if (x > fade_out_start) {
+    const double falling = 1.0 - (x - fade_out_start) / (stop - fade_out_start);
+    if (falling < gain || gain != gain) {
+      gain = falling;
+    }
+  }
+  return gain;
+}
+
+void RegionEnvelope::process(const RegionEnvelopeInput& input, std::span<AudioFrame> frames) const {
+  const double frame_duration = 1.0 / sample_rate_;
+  const double fade_in_end = input.playback_start + input.fade_in_duration;
+  const double fade_out_start = input.playback_stop - input.fade_out_duration;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const double x = static_cast<double>(i) * frame_duration + input.playhead;
+    const auto gain = static_cast<float>(calculate_gain_at(
+        x, input.playback_start, input.playback_stop, fade_in_end, fade_out_start));
+    frames[i].l *= gain;
+    frames[i].r *= gain;
+  }
+}
+
+}  // namespace orvo
