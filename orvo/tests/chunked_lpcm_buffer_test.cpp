@@ -1,4 +1,5 @@
 #include "orvo/buffer/chunked_lpcm_buffer.h"
+#include "orvo/buffer/buffer_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,31 @@ TEST(PositionInSamples, QuantizeRoundsToTheStep) {
   EXPECT_EQ(saturate_to_samples(-3.0), 0u);
   EXPECT_EQ(saturate_to_samples(std::nan("")), 0u);
   EXPECT_EQ(saturate_to_samples(1e30), std::numeric_limits<std::uint64_t>::max());
+}
+
+}  // namespace
+}  // namespace orvo
+
+namespace orvo {
+namespace {
+
+TEST(BufferRegistry, ReplacesByIdAndReleasesTheOldBufferThroughTheCollector) {
+  DeferredCollector collector;
+  BufferRegistry registry;
+  const AudioBufferId id("/music/take.wav");
+  registry.insert(DeferredShared<ChunkedLpcmBuffer>::make(collector, collector, id, 1, 48000, 10));
+  const auto first = registry.get_lpcm_data(AudioBufferId("/music//take.wav"));
+  ASSERT_TRUE(first);
+  registry.insert(DeferredShared<ChunkedLpcmBuffer>::make(collector, collector, id, 2, 44100, 20));
+  EXPECT_EQ(registry.size(), 1u);
+  EXPECT_EQ(registry.get_lpcm_data(id)->len(), 20u);
+  EXPECT_EQ(first->len(), 10u);  // a holder keeps the replaced buffer alive
+  EXPECT_EQ(collector.collect_all(), 0u);
+
+  EXPECT_FALSE(registry.get_lpcm_data(AudioBufferId("/other.wav")));
+  EXPECT_FALSE(registry.get_decimated_data(AudioBufferId("/other.wav"), 0, 1, 100));
+  EXPECT_EQ(registry.get_decimated_data(id, 0, 1, 100)->size(), 100u);
+  registry.clear();
 }
 
 }  // namespace
