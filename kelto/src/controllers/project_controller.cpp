@@ -2,10 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <system_error>
 #include <utility>
 
+#include "kelto/log.h"
 #include "kelto/models/project_file.h"
-#include "log.h"
 
 namespace kelto::controllers {
 
@@ -39,7 +40,13 @@ SelectionStyle selection_style_from(std::uint64_t value) {
   }
 }
 
-ProjectController::ProjectController() : operations_(DataSource::new_project()) {}
+ProjectController::ProjectController() : operations_(DataSource::new_project()) {
+  try {
+    update_controller_.emplace(UpdateController::configured_release_service());
+  } catch (const std::system_error& error) {
+    log_line(std::string("[ERROR] failed to start the update check: ") + error.what());
+  }
+}
 
 void ProjectController::save_project_to(const std::filesystem::path& path) const {
   write_project_file(data(), path);

@@ -1,21 +1,13 @@
 #include "kelto/models/project_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <random>
-#include <sstream>
 #include <unordered_set>
 
+#include "file_io.h"
 #include "models/base64.h"
 #include "models/json_writer.h"
 
@@ -445,63 +437,6 @@ ReadJson parse_json(std::string_view text) {
   }
 }
 
-std::string system_error_text(const std::string& what, const std::filesystem::path& path) {
-  return what + " '" + path.string() + "': " + std::strerror(errno);
-}
-
-// An open file descriptor that closes itself.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  FileDescriptor& operator=(FileDescriptor&&) = delete;
-  ~FileDescriptor() { close(); }
-  int get() const { return fd_; }
-  int close() { return fd_ < 0 ? 0 : ::close(std::exchange(fd_, -1)); }
-
- private:
-  int fd_;
-};
-
-void write_all(int fd, std::string_view text, const std::filesystem::path& path) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written < 0) {
-      fail(system_error_text("failed to write", path));
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
-
-// Creates a new file beside `target` whose name no other file has.
-std::pair<FileDescriptor, std::filesystem::path> create_temporary_beside(
-    const std::filesystem::path& target) {
-  std::random_device seed;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    std::filesystem::path temporary = target;
-    temporary.replace_filename("." + target.filename().string() + "." + std::to_string(seed()) +
-                               ".tmp");
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      return {FileDescriptor(fd), temporary};
-    }
-    if (errno != EEXIST) {
-      fail(system_error_text("failed to create", temporary));
-    }
-  }
-  fail("failed to create a temporary file beside '" + target.string() + "'");
-}
-
-void sync_folder(const std::filesystem::path& folder) {
-  FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY));
-  if (fd.get() >= 0) {
-    ::fsync(fd.get());  // best effort: the rename itself already happened
-  }
-}
-
 }  // namespace
 
 std::string serialise_project(const DataSource& data, JsonLayout layout) {
@@ -533,53 +468,17 @@ DataSource parse_project(std::string_view text) {
 }
 
 DataSource read_project_file(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    fail(system_error_text("failed to open", path));
+  std::string text;
+  if (auto error = read_file_contents(path, text)) {
+    fail(*error);
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) {
-    fail(system_error_text("failed to read", path));
-  }
-  return parse_project(text.str());
+  return parse_project(text);
 }
 
 void write_project_file(const DataSource& data, const std::filesystem::path& path) {
-  if (path.empty() || !path.has_filename()) {
-    fail("unable to get parent dir of '" + path.string() + "'");
+  if (auto error = replace_file_contents(path, serialise_project(data, JsonLayout::Pretty))) {
+    fail(*error);
   }
-  const std::string text = serialise_project(data, JsonLayout::Pretty);
-  std::error_code error;
-  // Write through a link to the file it names, so the link itself survives.
-  const std::filesystem::path target = std::filesystem::is_symlink(path, error)
-                                           ? std::filesystem::weakly_canonical(path, error)
-                                           : path;
-  if (!target.parent_path().empty()) {
-    std::filesystem::create_directories(target.parent_path(), error);
-    if (error) {
-      fail("failed to create '" + target.parent_path().string() + "': " + error.message());
-    }
-  }
-
-  auto [fd, temporary] = create_temporary_beside(target);
-  try {
-    write_all(fd.get(), text, temporary);
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0) {
-      ::fchmod(fd.get(), existing.st_mode & 07777);  // keep the permissions the user gave it
-    }
-    if (::fsync(fd.get()) != 0 || fd.close() != 0) {
-      fail(system_error_text("failed to write", temporary));
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-      fail(system_error_text("failed to replace", target));
-    }
-  } catch (...) {
-    std::filesystem::remove(temporary, error);
-    throw;
-  }
-  sync_folder(target.parent_path());
 }
 
 }  // namespace kelto::models

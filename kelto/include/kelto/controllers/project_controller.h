@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "kelto/controllers/operation_controller.h"
+#include "kelto/controllers/recent_project_controller.h"
+#include "kelto/controllers/update_controller.h"
 #include "kelto/models/data_source.h"
 
 namespace kelto::controllers {
@@ -168,6 +170,13 @@ class ProjectController {
   void undo() { operations_.undo(); }
   void redo() { operations_.redo(); }
 
+  // ---- Recent projects and the update check ----
+  RecentProjectController& recent_projects() { return recent_projects_; }
+  // None when the update check's worker thread could not be started.
+  UpdateController* update_controller() {
+    return update_controller_ ? &*update_controller_ : nullptr;
+  }
+
   const models::DataSource& data_source() const { return operations_.data_source(); }
 
  private:
@@ -184,6 +193,8 @@ class ProjectController {
   std::optional<RecordingInfo> recording_;
   std::vector<models::Clip> clipboard_;
   std::optional<SelectionExtent> selection_extent_;
+  RecentProjectController recent_projects_;
+  std::optional<UpdateController> update_controller_;
 
   // The compact text of the file last compared with, kept while the file is unchanged on disk,
   // so that the periodic change check does not parse the same file again and again.

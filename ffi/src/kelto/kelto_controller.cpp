@@ -1,0 +1,173 @@
+// Controller lifetime, project files, history, settings and recording.
+
+#include <algorithm>
+
+#include "kelto/handles.h"
+#include "kelto/log.h"
+#include "kelto/models/project_file.h"
+#include "kelto/utf8.h"
+
+using kelto::ffi::copy_out;
+using kelto::ffi::utf8_argument;
+
+namespace kelto::ffi {
+
+std::optional<std::string_view> utf8_argument(const char* text) {
+  if (text == nullptr) {
+    return std::nullopt;
+  }
+  const std::string_view view(text);
+  if (!is_valid_utf8(view)) {
+    return std::nullopt;
+  }
+  return view;
+}
+
+char* copy_out(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) {
+    text = {};
+  }
+  auto* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (copy != nullptr) {
+    std::copy(text.begin(), text.end(), copy);
+    copy[text.size()] = '\0';
+  }
+  return copy;
+}
+
+}  // namespace kelto::ffi
+
+namespace {
+
+void print_error(std::string_view prefix, const char* what) {
+  kelto::log_line(std::string(prefix) + what);
+}
+
+}  // namespace
+
+extern "C" {
+
+KeltoController* kelto_controller_create(void) {
+  return new KeltoController();
+}
+
+void kelto_controller_destroy(KeltoController* controller) {
+  delete controller;
+}
+
+bool kelto_controller_save_project_to(KeltoController* controller, const char* path) {
+  const auto text = utf8_argument(path);
+  if (!text) {
+    return false;
+  }
+  try {
+    controller->controller.save_project_to(std::filesystem::path(*text));
+    return true;
+  } catch (const kelto::models::ProjectFileError& error) {
+    print_error("[ERROR] failed to save project: ", error.what());
+    return false;
+  }
+}
+
+uint64_t kelto_controller_load_project_from(KeltoController* controller, const char* path) {
+  const auto text = utf8_argument(path);
+  if (!text) {
+    return static_cast<uint64_t>(kelto::controllers::ProjectFileIOState::FileCorrupted);
+  }
+  return static_cast<uint64_t>(
+      controller->controller.load_project_from(std::filesystem::path(*text)));
+}
+
+void kelto_controller_reset_project(KeltoController* controller) {
+  controller->controller.reset_project(kelto::models::DataSource::new_project());
+}
+
+bool kelto_controller_has_project_changed(KeltoController* controller, const char* path) {
+  const auto text = utf8_argument(path);
+  if (!text) {
+    return true;
+  }
+  try {
+    return controller->controller.has_project_changed(
+        text->empty() ? std::nullopt : std::optional<std::filesystem::path>(*text));
+  } catch (const kelto::models::ProjectFileError& error) {
+    print_error("[ERROR] failed to check project for change: ", error.what());
+    return true;
+  }
+}
+
+bool kelto_controller_has_track_sequence_updated(KeltoController* controller) {
+  return controller->controller.has_track_sequence_updated();
+}
+
+bool kelto_controller_can_undo(KeltoController* controller) {
+  return controller->controller.can_undo();
+}
+
+bool kelto_controller_can_redo(KeltoController* controller) {
+  return controller->controller.can_redo();
+}
+
+void kelto_controller_undo(KeltoController* controller) {
+  controller->controller.undo();
+}
+
+void kelto_controller_redo(KeltoController* controller) {
+  controller->controller.redo();
+}
+
+void kelto_c_string_release(char* text) {
+  std::free(text);
+}
+
+uint64_t kelto_project_get_samples_per_second(KeltoController* controller) {
+  return controller->controller.get_project().sample_rate();
+}
+
+double kelto_project_get_pixels_per_second(KeltoController* controller) {
+  return controller->controller.get_project().pixels_per_second();
+}
+
+double kelto_project_get_playhead_position_in_seconds(KeltoController* controller) {
+  return controller->controller.get_project().playhead_position_in_seconds();
+}
+
+double kelto_project_get_master_gain(KeltoController* controller) {
+  return controller->controller.get_project().master_gain();
+}
+
+void kelto_controller_set_samples_per_second(KeltoController* controller, uint64_t rate) {
+  controller->controller.set_sample_rate(rate);
+}
+
+double kelto_controller_set_pixels_per_second(KeltoController* controller, double value) {
+  return controller->controller.set_pixels_per_second(value);
+}
+
+double kelto_controller_set_playhead_position_in_seconds(KeltoController* controller,
+                                                         double seconds) {
+  return controller->controller.move_playhead_position_to(seconds);
+}
+
+double kelto_controller_set_master_gain(KeltoController* controller, double gain) {
+  controller->controller.set_master_gain(gain);
+  return controller->controller.get_project().master_gain();
+}
+
+bool kelto_controller_is_recording(KeltoController* controller) {
+  return controller->controller.is_recording();
+}
+
+void kelto_controller_start_recording(KeltoController* controller, const char* audio_id) {
+  controller->controller.start_recording(std::string(utf8_argument(audio_id).value_or("")));
+}
+
+int64_t kelto_controller_update_recording(KeltoController* controller) {
+  return kelto::ffi::id_or_none(controller->controller.update_recording_process());
+}
+
+bool kelto_controller_end_recording(KeltoController* controller) {
+  return controller->controller.stop_recording();
+}
+
+}  // extern "C"
