@@ -4,6 +4,7 @@
 #ifndef HALVORY_ORVO_H
 #define HALVORY_ORVO_H
 
+#include <stdbool.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -23,11 +24,108 @@ typedef struct OrvoLevelPair {
 } OrvoLevelPair;
 
 typedef struct OrvoDecimatedSampleArray OrvoDecimatedSampleArray;
+typedef struct OrvoAudioEngine OrvoAudioEngine;
+typedef struct OrvoAudioEngineUpdates OrvoAudioEngineUpdates;
+typedef struct OrvoPlaybackSequence OrvoPlaybackSequence;
+
+/* One of a record's two payload words; which member is meant depends on the record's type. */
+typedef union OrvoAudioEngineUpdateField {
+  uint8_t flag;
+  double number;
+  char* text; /* owned by the record */
+  void* handle;
+} OrvoAudioEngineUpdateField;
+
+/* An engine event: type 0 PlaybackStateChanged (a flag), 1 RecordingStateChanged (a flag, b
+ * path), 2 BufferCreated (a id, b duration), 3 BufferUpdated (a id), 4 BufferCompleted (a id),
+ * 5 ImportFailed (a path, b error), 6 MasterCacheUpdated, 7 ExportStarted, 8 ExportProgress
+ * (a total, b done), 9 ExportFinished (a path, b error), 10 PluginReturned (a handle). */
+typedef struct OrvoAudioEngineUpdate {
+  uint32_t type;
+  OrvoAudioEngineUpdateField a;
+  OrvoAudioEngineUpdateField b;
+} OrvoAudioEngineUpdate;
 
 /* The host's plugin-processing function, called on the audio thread for every mounted plugin:
  * processes frame_count frames of channel_count interleaved samples in place. */
 typedef void (*OrvoPluginProcessFunction)(void* plugin, float* samples, uint64_t channel_count,
                                           uint64_t frame_count);
+
+/* Engine lifecycle, version and updates. */
+OrvoAudioEngine* orvo_audio_engine_create(void);
+void orvo_audio_engine_release(OrvoAudioEngine* engine);
+void orvo_audio_engine_reset(OrvoAudioEngine* engine);
+char* orvo_get_version(void);
+void orvo_c_string_release(char* text);
+/* Everything collected since the last call. */
+OrvoAudioEngineUpdates* orvo_audio_engine_update(OrvoAudioEngine* engine);
+uint64_t orvo_audio_engine_updates_get_size(const OrvoAudioEngineUpdates* updates);
+/* A copy with its own strings; the index must be below the size. */
+OrvoAudioEngineUpdate* orvo_audio_engine_update_copy_at_index(const OrvoAudioEngineUpdates* updates,
+                                                              uint64_t index);
+void orvo_audio_engine_update_release(OrvoAudioEngineUpdate* update);
+void orvo_audio_engine_updates_release(OrvoAudioEngineUpdates* updates);
+
+/* Transport and device properties; neutral answers before the device was prepared. */
+void orvo_audio_engine_start_playback(OrvoAudioEngine* engine);
+void orvo_audio_engine_stop_playback(OrvoAudioEngine* engine);
+bool orvo_audio_engine_is_playing(OrvoAudioEngine* engine);
+bool orvo_audio_engine_is_recording(OrvoAudioEngine* engine);
+double orvo_audio_engine_get_playhead_position(OrvoAudioEngine* engine);
+void orvo_audio_engine_set_playhead_position(OrvoAudioEngine* engine, double seconds);
+uint32_t orvo_audio_engine_get_sample_rate(OrvoAudioEngine* engine);
+uint32_t orvo_audio_engine_get_buffer_size(OrvoAudioEngine* engine);
+uint16_t orvo_audio_engine_get_input_channel_count(OrvoAudioEngine* engine);
+uint16_t orvo_audio_engine_get_master_output_channel_count(OrvoAudioEngine* engine);
+uint16_t orvo_audio_engine_get_output_channel_count_at_index(OrvoAudioEngine* engine,
+                                                             uint64_t index);
+
+/* Gains (setters take a normalized decibel value, getters answer the magnitude) and levels
+ * (left and right in decibels). */
+void orvo_audio_engine_set_input_gain(OrvoAudioEngine* engine, float normalized);
+void orvo_audio_engine_set_output_gain_at_index(OrvoAudioEngine* engine, uint64_t index,
+                                                float normalized);
+void orvo_audio_engine_set_master_output_gain(OrvoAudioEngine* engine, float normalized);
+float orvo_audio_engine_get_input_gain(OrvoAudioEngine* engine);
+float orvo_audio_engine_get_output_gain_at_index(OrvoAudioEngine* engine, uint64_t index);
+float orvo_audio_engine_get_master_output_gain(OrvoAudioEngine* engine);
+OrvoLevelPair orvo_audio_engine_get_input_peak_level(OrvoAudioEngine* engine);
+OrvoLevelPair orvo_audio_engine_get_input_average_level(OrvoAudioEngine* engine);
+OrvoLevelPair orvo_audio_engine_get_output_peak_level_at_index(OrvoAudioEngine* engine,
+                                                               uint64_t index);
+OrvoLevelPair orvo_audio_engine_get_output_average_level_at_index(OrvoAudioEngine* engine,
+                                                                  uint64_t index);
+OrvoLevelPair orvo_audio_engine_get_master_output_peak_level(OrvoAudioEngine* engine);
+OrvoLevelPair orvo_audio_engine_get_master_output_average_level(OrvoAudioEngine* engine);
+
+/* Playback sequence: create, add clips, then hand it over, which consumes it. */
+OrvoPlaybackSequence* orvo_playback_sequence_create(uint64_t track_count);
+bool orvo_playback_sequence_add_clip(OrvoPlaybackSequence* sequence, uint64_t track_index,
+                                     const char* buffer_id, OrvoAudioEngine* engine,
+                                     double buffer_position, double start, double end,
+                                     double fade_in, double fade_out);
+void orvo_audio_engine_take_and_reset_playback_sequence(OrvoAudioEngine* engine,
+                                                        OrvoPlaybackSequence* sequence);
+
+/* Import: results arrive as updates. */
+void orvo_audio_engine_create_buffer_from_file(OrvoAudioEngine* engine, const char* path);
+
+/* Waveform columns of a buffer, or of "cache:///master"; never null. */
+OrvoDecimatedSampleArray* orvo_audio_engine_copy_decimated_samples(OrvoAudioEngine* engine,
+                                                                   const char* buffer_id,
+                                                                   double start, double end,
+                                                                   double pixels_per_second);
+
+/* The audio device layer's calls. prepare and stop never overlap process. process runs on the
+ * audio thread and never locks, allocates or frees. */
+void orvo_audio_engine_prepare_audio_io(OrvoAudioEngine* engine, uint32_t buffer_size,
+                                        uint32_t input_channel_count, uint32_t output_channel_count,
+                                        OrvoPluginProcessFunction plugin_function,
+                                        double sample_rate);
+void orvo_audio_engine_process_audio_io(OrvoAudioEngine* engine, const float* const* inputs,
+                                        uint64_t input_channel_count, float* const* outputs,
+                                        uint64_t output_channel_count, uint64_t frame_count);
+void orvo_audio_engine_stop_audio_io(OrvoAudioEngine* engine);
 
 /* Limits and conversions; callable on any thread. */
 uint64_t orvo_get_output_channel_strip_count_max(void);

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "halvory/utf8.h"
 #include "kelto/handles.h"
 #include "kelto/log.h"
 #include "kelto/models/project_file.h"
-#include "kelto/utf8.h"
 
 using kelto::ffi::copy_out;
 using kelto::ffi::utf8_argument;
@@ -17,7 +17,7 @@ std::optional<std::string_view> utf8_argument(const char* text) {
     return std::nullopt;
   }
   const std::string_view view(text);
-  if (!is_valid_utf8(view)) {
+  if (!halvory::is_valid_utf8(view)) {
     return std::nullopt;
   }
   return view;

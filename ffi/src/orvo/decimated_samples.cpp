@@ -1,5 +1,6 @@
 #include "orvo.h"
 #include "orvo/decimated_sample_array.h"
+#include "orvo/engine_handle.h"
 
 extern "C" {
 
@@ -18,6 +19,20 @@ OrvoDecimatedSample orvo_decimated_sample_array_get_at_index(const OrvoDecimated
 
 void orvo_decimated_sample_array_release(OrvoDecimatedSampleArray* array) {
   delete array;
+}
+
+}  // extern "C"
+
+extern "C" {
+
+OrvoDecimatedSampleArray* orvo_audio_engine_copy_decimated_samples(OrvoAudioEngine* engine,
+                                                                   const char* buffer_id,
+                                                                   double start, double end,
+                                                                   double pixels_per_second) {
+  const orvo::AudioBufferId id{std::filesystem::path(orvo::ffi::utf8_or_empty(buffer_id))};
+  auto columns = engine->engine.get_decimated_data(id, start, end, pixels_per_second);
+  return new OrvoDecimatedSampleArray{columns ? std::move(*columns)
+                                              : std::vector<orvo::DecimatedSample>()};
 }
 
 }  // extern "C"

@@ -5,7 +5,7 @@
 
 #include <mutex>
 
-#include "controllers/channel.h"
+#include "halvory/channel.h"
 #include "kelto/log.h"
 
 namespace kelto::controllers {
@@ -25,8 +25,8 @@ void initialise_curl_once() {
 
 // What the UI thread and the worker share; it outlives whichever of them finishes last.
 struct NetworkTaskController::Shared {
-  Channel<HttpRequest> requests;
-  Channel<HttpResult> results;
+  halvory::Channel<HttpRequest> requests;
+  halvory::Channel<HttpResult> results;
   std::atomic<bool> cancelled{false};
 };
 

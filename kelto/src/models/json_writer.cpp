@@ -1,6 +1,6 @@
 #include "models/json_writer.h"
 
-#include "kelto/utf8.h"
+#include "halvory/utf8.h"
 
 #include <charconv>
 #include <cmath>
@@ -218,7 +218,7 @@ void JsonWriter::quoted(std::string_view text) {
           out_ += hex[byte & 15];
           break;
         }
-        const std::size_t length = utf8_sequence_length(text, i);
+        const std::size_t length = halvory::utf8_sequence_length(text, i);
         if (length == 0) {
           throw ProjectFileError("invalid UTF-8 byte at index " + std::to_string(i) + ": 0x" +
                                  hex[byte >> 4] + hex[byte & 15]);

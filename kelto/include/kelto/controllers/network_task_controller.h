@@ -12,9 +12,6 @@
 
 namespace kelto::controllers {
 
-template <typename T>
-class Channel;
-
 // An HTTP GET of `url` with query parameters, performed by the worker thread.
 struct HttpRequest {
   std::uint64_t task_id = 0;

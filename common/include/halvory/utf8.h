@@ -1,8 +1,13 @@
-#include "kelto/utf8.h"
+#pragma once
 
-namespace kelto {
+#include <cstddef>
+#include <string_view>
 
-std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
+namespace halvory {
+
+// Length of the UTF-8 sequence that starts at text[i], or 0 when it is not valid UTF-8 (overlong
+// forms, surrogates and code points above U+10FFFF included).
+inline std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
   const auto continuation = [&](std::size_t k) {
     return i + k < text.size() && (byte(k) & 0xC0) == 0x80;
@@ -37,7 +42,7 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
   return 0;
 }
 
-bool is_valid_utf8(std::string_view text) {
+inline bool is_valid_utf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t length = utf8_sequence_length(text, i);
     if (length == 0) {
@@ -48,4 +53,4 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
-}  // namespace kelto
+}  // namespace halvory

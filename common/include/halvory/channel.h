@@ -5,7 +5,7 @@
 #include <mutex>
 #include <optional>
 
-namespace kelto::controllers {
+namespace halvory {
 
 // A queue between threads. Receivers either wait or poll; closing wakes waiting receivers, who
 // then drain what is left and get none.
@@ -62,4 +62,4 @@ class Channel {
   bool closed_ = false;
 };
 
-}  // namespace kelto::controllers
+}  // namespace halvory

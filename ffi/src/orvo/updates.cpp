@@ -1,0 +1,130 @@
+#include <iostream>
+
+#include "orvo/engine_handle.h"
+
+static_assert(sizeof(OrvoAudioEngineUpdate) == 24);
+static_assert(offsetof(OrvoAudioEngineUpdate, a) == 8);
+static_assert(offsetof(OrvoAudioEngineUpdate, b) == 16);
+
+namespace {
+
+using namespace orvo::engine_update;
+using orvo::ffi::copy_out;
+
+OrvoAudioEngineUpdateField flag(bool value) {
+  OrvoAudioEngineUpdateField field{};
+  field.flag = value ? 1 : 0;
+  return field;
+}
+OrvoAudioEngineUpdateField number(double value) {
+  OrvoAudioEngineUpdateField field{};
+  field.number = value;
+  return field;
+}
+OrvoAudioEngineUpdateField text(std::string_view value) {
+  OrvoAudioEngineUpdateField field{};
+  field.text = copy_out(value);
+  return field;
+}
+// An error text, or the empty text when there is none or it holds a NUL.
+OrvoAudioEngineUpdateField error_text(const std::optional<std::string>& error) {
+  const bool usable = error && error->find('\0') == std::string::npos;
+  return text(usable ? std::string_view(*error) : std::string_view());
+}
+
+struct RecordBuilder {
+  OrvoAudioEngineUpdate operator()(const PlaybackStateChanged& u) const {
+    return {0, flag(u.is_playing), {}};
+  }
+  OrvoAudioEngineUpdate operator()(const RecordingStateChanged& u) const {
+    return {1, flag(u.is_recording), text(u.path)};
+  }
+  OrvoAudioEngineUpdate operator()(const BufferCreated& u) const {
+    return {2, text(u.id), number(u.duration)};
+  }
+  OrvoAudioEngineUpdate operator()(const BufferUpdated& u) const { return {3, text(u.id), {}}; }
+  OrvoAudioEngineUpdate operator()(const BufferCompleted& u) const { return {4, text(u.id), {}}; }
+  OrvoAudioEngineUpdate operator()(const ImportFailed& u) const {
+    return {5, text(u.path), error_text(u.error)};
+  }
+  OrvoAudioEngineUpdate operator()(const MasterCacheUpdated&) const { return {6, {}, {}}; }
+  OrvoAudioEngineUpdate operator()(const ExportStarted&) const { return {7, {}, {}}; }
+  OrvoAudioEngineUpdate operator()(const ExportProgress& u) const {
+    return {8, number(u.total), number(u.done)};
+  }
+  OrvoAudioEngineUpdate operator()(const ExportFinished& u) const {
+    return {9, text(u.path), error_text(u.error)};
+  }
+  OrvoAudioEngineUpdate operator()(const PluginReturned& u) const {
+    OrvoAudioEngineUpdateField handle{};
+    handle.handle = u.handle;
+    return {10, handle, {}};
+  }
+};
+
+}  // namespace
+
+extern "C" {
+
+OrvoAudioEngine* orvo_audio_engine_create(void) {
+  try {
+    return new OrvoAudioEngine();
+  } catch (const std::exception& error) {
+    std::cout << "[ERROR] failed to initialize audio engine: " << error.what() << std::endl;
+    return nullptr;
+  }
+}
+
+void orvo_audio_engine_release(OrvoAudioEngine* engine) {
+  delete engine;
+}
+
+void orvo_audio_engine_reset(OrvoAudioEngine* engine) {
+  engine->engine.reset();
+}
+
+OrvoAudioEngineUpdates* orvo_audio_engine_update(OrvoAudioEngine* engine) {
+  return new OrvoAudioEngineUpdates{engine->engine.update()};
+}
+
+uint64_t orvo_audio_engine_updates_get_size(const OrvoAudioEngineUpdates* updates) {
+  return updates->updates.size();
+}
+
+OrvoAudioEngineUpdate* orvo_audio_engine_update_copy_at_index(const OrvoAudioEngineUpdates* updates,
+                                                              uint64_t index) {
+  if (index >= updates->updates.size()) {
+    return nullptr;  // a caller error
+  }
+  return new OrvoAudioEngineUpdate(std::visit(RecordBuilder{}, updates->updates[index]));
+}
+
+void orvo_audio_engine_update_release(OrvoAudioEngineUpdate* update) {
+  if (update == nullptr) {
+    return;
+  }
+  switch (update->type) {
+    case 2:
+    case 3:
+    case 4:
+      orvo_c_string_release(update->a.text);
+      break;
+    case 1:
+      orvo_c_string_release(update->b.text);
+      break;
+    case 5:
+    case 9:
+      orvo_c_string_release(update->a.text);
+      orvo_c_string_release(update->b.text);
+      break;
+    default:
+      break;
+  }
+  delete update;
+}
+
+void orvo_audio_engine_updates_release(OrvoAudioEngineUpdates* updates) {
+  delete updates;
+}
+
+}  // extern "C"

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "orvo/buffer/buffer_registry.h"
+#include "orvo/engine/audio_engine_update.h"
+#include "orvo/engine/audio_renderer.h"
+#include "orvo/engine/master_output_cache.h"
+#include "orvo/import/audio_importer.h"
+
+namespace orvo {
+
+// The engine's control side. It owns the buffers, the collector that frees what the audio thread
+// released, the decoding worker and, once the device was prepared, the audio I/O state: the shared
+// renderer, the sequence sender and the master output cache. It never calls out: events are
+// collected as updates that the host fetches with update(). Control thread only.
+class AudioEngine {
+ public:
+  // Throws std::system_error when a worker thread cannot start.
+  AudioEngine();
+  ~AudioEngine();
+  AudioEngine(const AudioEngine&) = delete;
+  AudioEngine& operator=(const AudioEngine&) = delete;
+
+  static std::string version() { return "0.2.0"; }
+
+  // Forgets pending updates and every buffer, stops playback and recording and empties the master
+  // output cache.
+  void reset();
+  // The housekeeping pass: frees one released object, forwards a pending sequence, runs the master
+  // output cache, drains the decoding worker, and answers the updates collected since the last
+  // call.
+  std::vector<AudioEngineUpdate> update();
+  DeferredCollector& collector() { return collector_; }
+
+  // ---- Device ----
+  // Builds a new audio I/O state for the device, taking over the previous renderer's parameters.
+  std::unique_ptr<AudioThreadContext> create_audio_io_context(
+      std::uint32_t sample_rate, std::uint32_t buffer_size, std::uint16_t input_channels,
+      std::uint16_t output_channels, PluginProcessFunction plugin_function);
+  bool has_audio_io_state() const { return io_ != nullptr; }
+  // None before the device was first prepared.
+  AudioRenderer* renderer() { return io_ ? io_->renderer.get() : nullptr; }
+  const AudioRenderer* renderer() const { return io_ ? io_->renderer.get() : nullptr; }
+
+  // ---- Transport (inert without an audio I/O state) ----
+  void start_playback();
+  void stop_playback();
+  bool is_playing() const;
+  bool is_recording() const;
+  double playhead_position() const;
+  void set_playhead_position(double seconds);
+
+  // ---- Sequence and buffers ----
+  // Hands a new sequence to the audio thread; discarded without an audio I/O state.
+  void reset_playback_sequence(PlaybackSequence sequence);
+  void create_buffer_from_file(const std::filesystem::path& path);
+  DeferredShared<ChunkedLpcmBuffer> get_lpcm_data(const AudioBufferId& id) const;
+  std::optional<std::vector<DecimatedSample>> get_decimated_data(const AudioBufferId& id,
+                                                                 double start, double end,
+                                                                 double pixels_per_second) const;
+
+ private:
+  // The control end of the sequence ring, with a sequence that did not fit yet.
+  struct SequenceSender {
+    std::shared_ptr<SequenceRing> ring;
+    std::optional<DeferredShared<PlaybackSequence>> pending;
+    std::optional<DeferredShared<PlaybackSequence>> current;
+    void send(DeferredShared<PlaybackSequence> sequence);
+  };
+  struct AudioIoState {
+    std::shared_ptr<AudioRenderer> renderer;
+    SequenceSender sequences;
+    MasterOutputCache master_cache;
+  };
+
+  void send_import(ImportCommand command);
+  void handle(import_result::FileInformation& result);
+  void handle(import_result::Chunk& result);
+  void handle(import_result::Failure& result);
+  void handle(import_result::Completed& result);
+
+  // Declared first so that it is destroyed last: everything below releases into it.
+  DeferredCollector collector_;
+  std::vector<AudioEngineUpdate> updates_;
+  BufferRegistry registry_;
+  std::unique_ptr<AudioIoState> io_;
+  AudioImporter importer_;
+};
+
+}  // namespace orvo

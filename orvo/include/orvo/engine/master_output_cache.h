@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "orvo/buffer/chunked_lpcm_buffer.h"
+#include "orvo/realtime/spsc_ring.h"
+
+namespace orvo {
+
+// A mono recording of the mixed output during playback, so the interface can draw it. The audio
+// thread fills pre-allocated blocks; the control thread writes them into a buffer.
+class MasterOutputCache {
+ public:
+  // One device block of the left channel and where it starts on the timeline, in frames.
+  struct Block {
+    explicit Block(std::uint32_t capacity) { samples.reserve(capacity); }
+    std::vector<float> samples;
+    bool has_data = false;
+    std::uint64_t position = 0;
+  };
+  using BlockRing = SpscRing<DeferredShared<Block>>;
+
+  // The audio thread's end: takes free blocks, hands back filled ones.
+  class AudioThreadPeer {
+   public:
+    AudioThreadPeer(std::shared_ptr<BlockRing> free, std::shared_ptr<BlockRing> filled)
+        : free_(std::move(free)), filled_(std::move(filled)) {}
+    // Audio thread, allocation-free. A piece that finds no free block is not cached.
+    void process(std::span<const AudioFrame> frames, std::uint64_t position);
+
+   private:
+    std::shared_ptr<BlockRing> free_;
+    std::shared_ptr<BlockRing> filled_;
+  };
+
+  // An empty cache buffer of `length` frames at `sample_rate`, with its free ring filled.
+  MasterOutputCache(DeferredCollector& collector, std::uint32_t sample_rate,
+                    std::uint32_t block_size, std::uint64_t length);
+
+  AudioThreadPeer audio_thread_peer() const { return AudioThreadPeer(free_, filled_); }
+  const DeferredShared<ChunkedLpcmBuffer>& buffer() const { return buffer_; }
+  // Replaces the buffer by an empty one of length 0.
+  void clear();
+  // Control thread: writes the filled blocks into the buffer, rebuilds the touched summaries and
+  // refills the free ring. Answers whether anything was written.
+  bool update();
+
+ private:
+  void refill();
+
+  DeferredCollector& collector_;
+  DeferredShared<ChunkedLpcmBuffer> buffer_;
+  std::uint32_t sample_rate_;
+  std::uint32_t block_size_;
+  std::shared_ptr<BlockRing> free_;
+  std::shared_ptr<BlockRing> filled_;
+};
+
+}  // namespace orvo

@@ -1,0 +1,101 @@
+#include "codec/wav_file_reader.h"
+
+#include <cmath>
+#include <iostream>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace orvo {
+
+namespace {
+
+// Bits per integer sample, 0 for float samples; throws for anything the engine does not read.
+int bits_per_sample(int format) {
+  switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+      return 8;
+    case SF_FORMAT_PCM_16:
+      return 16;
+    case SF_FORMAT_PCM_24:
+      return 24;
+    case SF_FORMAT_PCM_32:
+      return 32;
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+      return 0;
+    default:
+      throw DecodeError("unsupported WAV sample format");
+  }
+}
+
+// The engine's conversion of a sample given left-aligned in 32 bits by the library.
+float integer_sample(int left_aligned, int bits) {
+  switch (bits) {
+    case 8:
+      return static_cast<float>(left_aligned >> 24) / 127.0f;
+    case 16:
+      return static_cast<float>(left_aligned >> 16) / 32767.0f;
+    case 24:
+      return static_cast<float>(left_aligned >> 8) / 8388607.0f;
+    case 32:
+      return static_cast<float>(left_aligned * std::ldexp(1.0, -31));
+    default:
+      return 0.0f;
+  }
+}
+
+}  // namespace
+
+WavFileReader::WavFileReader(const std::filesystem::path& path) {
+  file_ = sf_open(path.c_str(), SFM_READ, &info_);
+  if (file_ == nullptr) {
+    throw DecodeError(sf_strerror(nullptr));
+  }
+  try {
+    const int container = info_.format & SF_FORMAT_TYPEMASK;
+    if (container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX && container != SF_FORMAT_RF64) {
+      throw DecodeError("not a RIFF WAVE file");
+    }
+    if (info_.channels <= 0 || info_.channels > std::numeric_limits<std::uint16_t>::max() ||
+        info_.samplerate <= 0) {
+      throw DecodeError("invalid channel count or sample rate");
+    }
+    bits_ = bits_per_sample(info_.format);
+  } catch (...) {
+    sf_close(file_);
+    throw;
+  }
+  const double seconds = static_cast<double>(info_.frames) / info_.samplerate;
+  std::cout << "[DEBUG] WAV decoder created: channels " << info_.channels << ", sample rate "
+            << info_.samplerate << ", bits per sample " << (bits_ == 0 ? 32 : bits_)
+            << ", sample format " << (bits_ == 0 ? "Float" : "Int") << ", duration " << seconds
+            << " seconds" << std::endl;
+}
+
+WavFileReader::~WavFileReader() {
+  sf_close(file_);
+  std::cout << "[DEBUG] WAV decoder dropped" << std::endl;
+}
+
+void WavFileReader::read_frames(std::uint64_t start, std::uint64_t count,
+                                std::span<float> interleaved) {
+  if (sf_seek(file_, static_cast<sf_count_t>(start), SEEK_SET) < 0) {
+    throw DecodeError(std::string("failed to seek in WAV file: ") + sf_strerror(file_));
+  }
+  const auto frames = static_cast<sf_count_t>(count);
+  if (bits_ == 0) {
+    sf_readf_float(file_, interleaved.data(), frames);  // what is not read stays zero
+    return;
+  }
+  std::vector<int> samples(interleaved.size(), 0);
+  const sf_count_t read = sf_readf_int(file_, samples.data(), frames);
+  const auto values = static_cast<std::size_t>(std::max<sf_count_t>(read, 0)) *
+                      static_cast<std::size_t>(info_.channels);
+  for (std::size_t i = 0; i < values; ++i) {
+    interleaved[i] = integer_sample(samples[i], bits_);
+  }
+}
+
+}  // namespace orvo

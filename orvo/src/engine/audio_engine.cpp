@@ -1,0 +1,191 @@
+#include "orvo/engine/audio_engine.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace orvo {
+
+namespace {
+
+constexpr std::size_t sequence_ring_capacity = 8;
+
+double duration_of(std::uint64_t frames, std::uint32_t sample_rate) {
+  return sample_rate == 0 ? 0.0 : static_cast<double>(frames) / sample_rate;
+}
+
+}  // namespace
+
+void AudioEngine::SequenceSender::send(DeferredShared<PlaybackSequence> sequence) {
+  if (ring->push(sequence)) {
+    current = std::move(sequence);
+    pending.reset();
+  } else {
+    std::cout << "[DEBUG] failed to update playback sequence, the ringbuffer was full" << std::endl;
+    pending = std::move(sequence);
+  }
+}
+
+AudioEngine::AudioEngine() = default;
+
+AudioEngine::~AudioEngine() = default;
+
+void AudioEngine::reset() {
+  updates_.clear();
+  registry_.clear();
+  stop_playback();
+  // Stopping a recording belongs to the recording controller; without one there is none to stop.
+  if (io_) {
+    io_->master_cache.clear();
+    updates_.emplace_back(engine_update::MasterCacheUpdated{});
+  }
+}
+
+std::unique_ptr<AudioThreadContext> AudioEngine::create_audio_io_context(
+    std::uint32_t sample_rate, std::uint32_t buffer_size, std::uint16_t input_channels,
+    std::uint16_t output_channels, PluginProcessFunction plugin_function) {
+  std::shared_ptr<AudioRenderer> previous = io_ ? io_->renderer : nullptr;
+  if (previous && previous->is_recording()) {
+    previous->set_is_playing(false);
+    updates_.emplace_back(engine_update::PlaybackStateChanged{false});
+  }
+  auto renderer = std::make_shared<AudioRenderer>(
+      collector_, sample_rate, buffer_size, input_channels, output_channels,
+      DeferredShared<PlaybackSequence>(), plugin_function);
+  if (previous) {
+    previous->copy_parameters_to(*renderer);
+  }
+  SequenceSender sequences{std::make_shared<SequenceRing>(sequence_ring_capacity), {}, {}};
+  if (io_) {
+    sequences.pending = std::move(io_->sequences.pending);
+    sequences.current = std::move(io_->sequences.current);
+  }
+  const double length = renderer->playback_length();
+  const auto cache_length = static_cast<std::uint64_t>(std::ceil(sample_rate * length));
+  auto state = std::make_unique<AudioIoState>(
+      AudioIoState{renderer, std::move(sequences),
+                   MasterOutputCache(collector_, sample_rate, buffer_size, cache_length)});
+  auto context = std::make_unique<AudioThreadContext>(
+      renderer,
+      AudioRendererContext(sample_rate, buffer_size, output_channels, nullptr,
+                           state->sequences.ring),
+      state->master_cache.audio_thread_peer());
+  io_ = std::move(state);
+  updates_.emplace_back(engine_update::MasterCacheUpdated{});
+  return context;
+}
+
+void AudioEngine::start_playback() {
+  if (io_ && io_->renderer->master_output().channel_count() != 0) {
+    io_->renderer->set_is_playing(true);
+    updates_.emplace_back(engine_update::PlaybackStateChanged{true});
+  }
+}
+
+void AudioEngine::stop_playback() {
+  if (io_) {
+    io_->renderer->set_is_playing(false);
+  }
+  updates_.emplace_back(engine_update::PlaybackStateChanged{is_playing()});
+}
+
+bool AudioEngine::is_playing() const {
+  return io_ && io_->renderer->is_playing();
+}
+
+bool AudioEngine::is_recording() const {
+  return io_ && io_->renderer->is_recording();
+}
+
+double AudioEngine::playhead_position() const {
+  return io_ ? io_->renderer->playhead_position() : 0.0;
+}
+
+void AudioEngine::set_playhead_position(double seconds) {
+  if (io_) {
+    io_->renderer->set_playhead_position(seconds);
+  }
+}
+
+void AudioEngine::reset_playback_sequence(PlaybackSequence sequence) {
+  if (io_) {
+    io_->sequences.send(DeferredShared<PlaybackSequence>::make(collector_, std::move(sequence)));
+  }
+}
+
+void AudioEngine::send_import(ImportCommand command) {
+  if (!importer_.send(std::move(command))) {
+    std::cout << "[ERROR] failed to send command: the decoding worker has ended" << std::endl;
+  }
+}
+
+void AudioEngine::create_buffer_from_file(const std::filesystem::path& path) {
+  const AudioBufferId id(path);
+  if (const auto existing = registry_.get_lpcm_data(id)) {
+    updates_.emplace_back(engine_update::BufferCreated{
+        id.get(), duration_of(existing->len(), existing->sample_rate())});
+    return;
+  }
+  send_import(import_command::Probe{path});
+}
+
+DeferredShared<ChunkedLpcmBuffer> AudioEngine::get_lpcm_data(const AudioBufferId& id) const {
+  return registry_.get_lpcm_data(id);
+}
+
+std::optional<std::vector<DecimatedSample>> AudioEngine::get_decimated_data(
+    const AudioBufferId& id, double start, double end, double pixels_per_second) const {
+  if (id.get() == AudioBufferId::master_cache().get()) {
+    if (!io_) {
+      return std::nullopt;
+    }
+    return io_->master_cache.buffer()->get_decimated_data_for_region(start, end, pixels_per_second);
+  }
+  return registry_.get_decimated_data(id, start, end, pixels_per_second);
+}
+
+void AudioEngine::handle(import_result::FileInformation& result) {
+  auto buffer = DeferredShared<ChunkedLpcmBuffer>::make(collector_, collector_, result.id,
+                                                        result.channel_count, result.sample_rate,
+                                                        result.frame_count);
+  registry_.insert(buffer);
+  updates_.emplace_back(engine_update::BufferCreated{
+      result.id.get(), duration_of(result.frame_count, result.sample_rate)});
+  send_import(import_command::Decode{std::move(buffer), false});
+}
+
+void AudioEngine::handle(import_result::Chunk& result) {
+  if (result.index < result.buffer->number_of_chunks()) {
+    result.buffer->set(result.index, std::move(*result.chunk));
+  }
+  updates_.emplace_back(engine_update::BufferUpdated{result.buffer->id().get()});
+}
+
+void AudioEngine::handle(import_result::Failure& result) {
+  std::cout << "[ERROR] failed decode file '" << result.path << "' ('" << result.error << "')"
+            << std::endl;
+  updates_.emplace_back(engine_update::ImportFailed{result.path.string(), result.error});
+}
+
+void AudioEngine::handle(import_result::Completed& result) {
+  if (!result.quiet) {
+    updates_.emplace_back(engine_update::BufferCompleted{result.path.string()});
+  }
+}
+
+std::vector<AudioEngineUpdate> AudioEngine::update() {
+  collector_.collect_one();
+  if (io_) {
+    if (io_->sequences.pending) {
+      io_->sequences.send(std::move(*io_->sequences.pending));
+    }
+    if (io_->master_cache.update()) {
+      updates_.emplace_back(engine_update::MasterCacheUpdated{});
+    }
+  }
+  while (std::optional<ImportResult> result = importer_.try_receive()) {
+    std::visit([this](auto& r) { handle(r); }, *result);
+  }
+  return std::exchange(updates_, {});
+}
+
+}  // namespace orvo

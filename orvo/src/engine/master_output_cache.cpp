@@ -1,0 +1,75 @@
+#include "orvo/engine/master_output_cache.h"
+
+#include <set>
+
+namespace orvo {
+
+namespace {
+
+std::size_t ring_capacity(std::uint32_t sample_rate, std::uint32_t block_size) {
+  return 2 * ((sample_rate + block_size - 1) / std::max<std::uint32_t>(block_size, 1));
+}
+
+}  // namespace
+
+void MasterOutputCache::AudioThreadPeer::process(std::span<const AudioFrame> frames,
+                                                 std::uint64_t position) {
+  DeferredShared<Block> block;
+  if (!free_->pop(block)) {
+    return;
+  }
+  Block* target = block.get_if_unique();
+  if (target == nullptr || frames.size() > target->samples.capacity()) {
+    return;  // released through the collector on return
+  }
+  target->samples.clear();
+  for (const AudioFrame& frame : frames) {
+    target->samples.push_back(frame.l);  // within the reserved capacity: no allocation
+  }
+  target->has_data = true;
+  target->position = position;
+  filled_->push(block);
+}
+
+MasterOutputCache::MasterOutputCache(DeferredCollector& collector, std::uint32_t sample_rate,
+                                     std::uint32_t block_size, std::uint64_t length)
+    : collector_(collector),
+      buffer_(DeferredShared<ChunkedLpcmBuffer>::make(
+          collector, collector, AudioBufferId::master_cache(), 1, sample_rate, length)),
+      sample_rate_(sample_rate),
+      block_size_(block_size),
+      free_(std::make_shared<BlockRing>(ring_capacity(sample_rate, block_size))),
+      filled_(std::make_shared<BlockRing>(ring_capacity(sample_rate, block_size))) {
+  refill();
+}
+
+void MasterOutputCache::clear() {
+  buffer_ = DeferredShared<ChunkedLpcmBuffer>::make(
+      collector_, collector_, AudioBufferId::master_cache(), 1, sample_rate_, 0);
+}
+
+bool MasterOutputCache::update() {
+  std::set<std::size_t> written;
+  DeferredShared<Block> block;
+  while (filled_->pop(block)) {
+    if (block->has_data) {
+      for (std::size_t chunk : buffer_->fill_channel(0, block->position, block->samples)) {
+        written.insert(chunk);
+      }
+    }
+    block.reset();
+  }
+  for (std::size_t chunk : written) {
+    buffer_->generate_decimated_data(chunk);
+  }
+  refill();
+  return !written.empty();
+}
+
+void MasterOutputCache::refill() {
+  while (free_->write_available() > 0) {
+    free_->push(DeferredShared<Block>::make(collector_, block_size_));
+  }
+}
+
+}  // namespace orvo

@@ -1,0 +1,85 @@
+#include "orvo/import/audio_importer.h"
+
+#include <pthread.h>
+
+#include <iostream>
+#include <vector>
+
+#include "orvo/codec/audio_file_decoder.h"
+
+namespace orvo {
+
+namespace {
+
+using ResultChannel = halvory::Channel<ImportResult>;
+
+void probe(const import_command::Probe& command, ResultChannel& results) {
+  try {
+    const auto decoder = open_audio_file_decoder(command.path);
+    results.send(import_result::FileInformation{AudioBufferId(command.path), decoder->frame_count(),
+                                                decoder->sample_rate(), decoder->channel_count()});
+  } catch (const std::exception& error) {  // DecodeError, or a hostile file's allocation
+    results.send(import_result::Failure{command.path, error.what()});
+  }
+}
+
+// One chunk of the file, de-interleaved into 16384 zero-padded samples per channel.
+LpcmDataChunk read_chunk(AudioFileDecoder& decoder, std::uint64_t start, std::uint64_t frames) {
+  const std::size_t channels = decoder.channel_count();
+  std::vector<float> interleaved(static_cast<std::size_t>(frames) * channels, 0.0f);
+  decoder.read_frames(start, frames, interleaved);
+  std::vector<std::vector<float>> lists(channels, std::vector<float>(chunk_length, 0.0f));
+  for (std::size_t i = 0; i < interleaved.size(); ++i) {
+    lists[i % channels][i / channels] = interleaved[i];
+  }
+  return LpcmDataChunk(std::move(lists));
+}
+
+void decode(const import_command::Decode& command, ResultChannel& results) {
+  const std::filesystem::path path = command.buffer->id().path();
+  try {
+    const auto decoder = open_audio_file_decoder(path);
+    const std::uint64_t frames = command.buffer->len();
+    const std::uint64_t end = (frames + chunk_length - 1) / chunk_length * chunk_length;
+    for (std::uint64_t start = 0; start < end; start += chunk_length) {
+      const std::uint64_t count = std::min(frames, start + chunk_length) - start;
+      results.send(import_result::Chunk{command.buffer,
+                                        static_cast<std::size_t>(start / chunk_length),
+                                        read_chunk(*decoder, start, count)});
+    }
+    results.send(import_result::Completed{path, command.quiet});
+    std::cout << "[DEBUG] decoding completed for " << path.string() << " for region 0.." << frames
+              << std::endl;
+  } catch (const std::exception& error) {
+    results.send(import_result::Failure{path, error.what()});
+  }
+}
+
+}  // namespace
+
+AudioImporter::AudioImporter()
+    : commands_(std::make_shared<halvory::Channel<ImportCommand>>()),
+      results_(std::make_shared<ResultChannel>()) {
+  worker_ = std::thread([commands = commands_, results = results_] {
+    pthread_setname_np(pthread_self(), "OrvoFileDecoder");  // Linux allows 15 bytes
+    while (std::optional<ImportCommand> command = commands->receive()) {
+      std::visit(
+          [&](const auto& c) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(c)>, import_command::Probe>) {
+              probe(c, *results);
+            } else {
+              decode(c, *results);
+            }
+          },
+          *command);
+    }
+    std::cout << "[DEBUG] exiting file decoding thread" << std::endl;
+  });
+}
+
+AudioImporter::~AudioImporter() {
+  commands_->close();
+  worker_.join();
+}
+
+}  // namespace orvo

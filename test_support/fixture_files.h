@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace halvory::testing {
+
+// A fresh folder for one test's files, removed when the object goes.
+class TemporaryFolder {
+ public:
+  explicit TemporaryFolder(const std::string& name);
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Runs a fixture-making command (sox, lame, mpg123) through the shell; false when it failed.
+// Only for fixed command lines written in tests.
+bool run_command(const std::string& command);
+
+// The whole content of a file.
+std::vector<char> read_bytes(const std::filesystem::path& path);
+
+}  // namespace halvory::testing
