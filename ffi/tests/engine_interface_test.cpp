@@ -1,0 +1,294 @@
+// The engine's C interface driven the way the shell and the audio device layer drive it: import
+// real files, hand over a playback sequence, and render device blocks sample-exactly.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "allocation_counter.h"
+#include "fixture_files.h"
+#include "orvo.h"
+
+namespace {
+
+using halvory::testing::read_bytes;
+using halvory::testing::run_command;
+using halvory::testing::TemporaryFolder;
+
+constexpr double rate = 48000.0;
+constexpr uint32_t device_block = 256;
+
+// The 16-bit samples of a WAV file as sox reads them out, converted as the engine defines it.
+std::vector<float> samples_of(const std::filesystem::path& wav) {
+  const auto raw = wav.string() + ".raw";
+  EXPECT_TRUE(
+      run_command("sox '" + wav.string() + "' -t raw -e signed-integer -b 16 -L '" + raw + "'"));
+  const std::vector<char> bytes = read_bytes(raw);
+  std::vector<float> samples(bytes.size() / 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    int16_t value = 0;
+    std::memcpy(&value, bytes.data() + 2 * i, 2);
+    samples[i] = static_cast<float>(value) / 32767.0f;
+  }
+  return samples;
+}
+
+struct Update {
+  uint32_t type;
+  std::string a_text;
+  double b_number;
+};
+
+class EngineInterface : public ::testing::Test {
+ protected:
+  void SetUp() override { engine = orvo_audio_engine_create(); }
+  void TearDown() override { orvo_audio_engine_release(engine); }
+
+  // Copies out every update of one call, releasing each copy and the list as the shell does.
+  std::vector<Update> updates() {
+    std::vector<Update> result;
+    OrvoAudioEngineUpdates* list = orvo_audio_engine_update(engine);
+    for (uint64_t i = 0; i < orvo_audio_engine_updates_get_size(list); ++i) {
+      OrvoAudioEngineUpdate* update = orvo_audio_engine_update_copy_at_index(list, i);
+      Update copy{update->type, {}, 0.0};
+      if (update->type >= 2 && update->type <= 5) {
+        copy.a_text = update->a.text;
+      }
+      if (update->type == 2) {
+        copy.b_number = update->b.number;
+      }
+      result.push_back(copy);
+      orvo_audio_engine_update_release(update);
+    }
+    orvo_audio_engine_updates_release(list);
+    return result;
+  }
+
+  void import(const std::filesystem::path& path) {
+    orvo_audio_engine_create_buffer_from_file(engine, path.c_str());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      for (const Update& update : updates()) {
+        if (update.type == 4 && update.a_text == path.string()) {
+          return;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    FAIL() << "import of " << path << " did not complete";
+  }
+
+  std::filesystem::path make_wav(const std::string& name, int frames, int frequency) {
+    const auto path = folder / name;
+    EXPECT_TRUE(run_command("sox -r 48000 -c 2 -n -b 16 '" + path.string() + "' synth " +
+                            std::to_string(frames) + "s sine " + std::to_string(frequency) +
+                            " gain -8"));
+    return path;
+  }
+
+  // Renders `frames` frames in device blocks and answers the interleaved left/right output.
+  std::vector<float> render(std::size_t frames) {
+    std::vector<float> left(device_block), right(device_block), in_left(device_block, 0.25f);
+    float* outputs[] = {left.data(), right.data()};
+    const float* inputs[] = {in_left.data()};
+    std::vector<float> rendered;
+    for (std::size_t done = 0; done < frames; done += device_block) {
+      orvo_audio_engine_process_audio_io(engine, inputs, 1, outputs, 2, device_block);
+      for (uint32_t i = 0; i < device_block; ++i) {
+        rendered.push_back(left[i]);
+        rendered.push_back(right[i]);
+      }
+    }
+    return rendered;
+  }
+
+  TemporaryFolder folder{"engine-interface"};
+  OrvoAudioEngine* engine = nullptr;
+};
+
+TEST_F(EngineInterface, VersionRecordsAndNeutralAnswersBeforeTheDevice) {
+  char* version = orvo_get_version();
+  EXPECT_STREQ(version, "0.2.0");
+  orvo_c_string_release(version);
+  EXPECT_EQ(sizeof(OrvoAudioEngineUpdate), 24u);
+
+  orvo_audio_engine_stop_playback(engine);
+  OrvoAudioEngineUpdates* unread = orvo_audio_engine_update(engine);
+  EXPECT_EQ(orvo_audio_engine_updates_get_size(unread), 1u);
+  orvo_audio_engine_updates_release(unread);  // released without copying anything
+
+  EXPECT_EQ(orvo_audio_engine_get_sample_rate(engine), 0u);
+  EXPECT_EQ(orvo_audio_engine_get_input_gain(engine), 1.0f);
+  EXPECT_EQ(orvo_audio_engine_get_output_gain_at_index(engine, 3), 1.0f);
+  const OrvoLevelPair level = orvo_audio_engine_get_master_output_peak_level(engine);
+  EXPECT_EQ(level.left, 0.0f);
+  EXPECT_EQ(level.right, 0.0f);
+  OrvoDecimatedSampleArray* none =
+      orvo_audio_engine_copy_decimated_samples(engine, "cache:///master", 0, 1, 100);
+  EXPECT_EQ(orvo_decimated_sample_array_get_length(none), 0u);
+  orvo_decimated_sample_array_release(none);
+  OrvoDecimatedSampleArray* unknown =
+      orvo_audio_engine_copy_decimated_samples(engine, "/no/such.wav", 0, 1, 100);
+  EXPECT_EQ(orvo_decimated_sample_array_get_length(unknown), 0u);
+  orvo_decimated_sample_array_release(unknown);
+
+  OrvoPlaybackSequence* sequence = orvo_playback_sequence_create(1);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(orvo_playback_sequence_add_clip(sequence, 0, "/no/such.wav", engine, 0, 0, 1, 0, 0));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "[WARN] failed to add clip, source buffer not found for id "
+            "AudioBufferId(\"/no/such.wav\")\n");
+  orvo_audio_engine_take_and_reset_playback_sequence(engine, sequence);  // discarded: no device
+}
+
+TEST_F(EngineInterface, ImportReportsTheDurationAndGivesAWaveform) {
+  const auto wav = make_wav("a.wav", 24000, 440);
+  import(wav);
+  orvo_audio_engine_create_buffer_from_file(engine, wav.c_str());
+  const auto again = updates();
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].type, 2u);
+  EXPECT_EQ(again[0].a_text, wav.string());
+  EXPECT_DOUBLE_EQ(again[0].b_number, 0.5);
+
+  OrvoDecimatedSampleArray* waveform =
+      orvo_audio_engine_copy_decimated_samples(engine, wav.c_str(), 0.0, 0.5, 100);
+  ASSERT_EQ(orvo_decimated_sample_array_get_length(waveform), 50u);
+  const OrvoDecimatedSample column = orvo_decimated_sample_array_get_at_index(waveform, 10);
+  EXPECT_LT(column.min, 0.0f);
+  EXPECT_GT(column.max, 0.0f);
+  orvo_decimated_sample_array_release(waveform);
+}
+
+TEST_F(EngineInterface, RendersTheMixOfTwoImportedFilesSampleExactly) {
+  const auto file_a = make_wav("a.wav", 30000, 440);
+  const auto file_b = make_wav("b.wav", 40000, 1000);
+  import(file_a);
+  import(file_b);
+  const std::vector<float> a = samples_of(file_a);
+  const std::vector<float> b = samples_of(file_b);
+
+  orvo_audio_engine_prepare_audio_io(engine, device_block, 1, 2, nullptr, rate);
+  EXPECT_EQ(orvo_audio_engine_get_sample_rate(engine), 48000u);
+  OrvoPlaybackSequence* sequence = orvo_playback_sequence_create(2);
+  // Track 0: file A from its start. Track 1: B from its start, then B from 0.5 s into the file,
+  // starting 9.75 frames into the 151st quantum. Ends lie half a frame past a frame.
+  const double end_a = 20000.5 / rate;
+  const double end_b1 = 2400.5 / rate;
+  const double start_b2 = 4809.75 / rate;
+  const double end_b2 = 9000.5 / rate;
+  ASSERT_TRUE(
+      orvo_playback_sequence_add_clip(sequence, 0, file_a.c_str(), engine, 0, 0, end_a, 0, 0));
+  ASSERT_TRUE(
+      orvo_playback_sequence_add_clip(sequence, 1, file_b.c_str(), engine, 0, 0, end_b1, 0, 0));
+  ASSERT_TRUE(orvo_playback_sequence_add_clip(sequence, 1, file_b.c_str(), engine, 0.5, start_b2,
+                                              end_b2, 0, 0));
+  orvo_audio_engine_take_and_reset_playback_sequence(engine, sequence);
+  orvo_audio_engine_start_playback(engine);
+
+  // A track's first clip is heard from the first quantum after its start; B's second clip starts
+  // inside its quantum after 10 silent frames.
+  const auto expected = [&](std::size_t frame, int side) -> float {
+    const float from_a = frame >= 32 && frame <= 20000 ? a[2 * frame + side] : 0.0f;
+    float from_b = 0.0f;
+    if (frame >= 32 && frame <= 2400) {
+      from_b = b[2 * frame + side];
+    } else if (frame >= 4810 && frame <= 9000) {
+      from_b = b[2 * (24000 + frame - 4810) + side];
+    }
+    return 0.0f + from_a + from_b;
+  };
+  const std::vector<float> output = render(22016);
+  for (std::size_t frame = 0; frame < 22016; ++frame) {
+    ASSERT_EQ(output[2 * frame], expected(frame, 0)) << "left of frame " << frame;
+    ASSERT_EQ(output[2 * frame + 1], expected(frame, 1)) << "right of frame " << frame;
+  }
+  EXPECT_NEAR(orvo_audio_engine_get_playhead_position(engine), 22016 / rate, 1e-9);
+
+  orvo_audio_engine_set_playhead_position(engine, 960 / rate);  // seek while playing
+  const std::vector<float> after_seek = render(device_block);
+  for (std::size_t i = 0; i < device_block; ++i) {
+    ASSERT_EQ(after_seek[2 * i], 0.0f + a[2 * (960 + i)] + b[2 * (960 + i)]) << i;
+  }
+
+  orvo_audio_engine_stop_playback(engine);
+  const double stopped_at = orvo_audio_engine_get_playhead_position(engine);
+  for (float sample : render(device_block)) {
+    ASSERT_EQ(sample, 0.0f);
+  }
+  EXPECT_EQ(orvo_audio_engine_get_playhead_position(engine), stopped_at);
+
+  // The master output cache recorded the mix while playing.
+  bool cache_updated = false;
+  for (const Update& update : updates()) {
+    cache_updated = cache_updated || update.type == 6;
+  }
+  EXPECT_TRUE(cache_updated);
+  OrvoDecimatedSampleArray* master =
+      orvo_audio_engine_copy_decimated_samples(engine, "cache:///master", 0.0, 0.4, 100);
+  EXPECT_EQ(orvo_decimated_sample_array_get_length(master), 40u);
+  orvo_decimated_sample_array_release(master);
+}
+
+TEST_F(EngineInterface, DeviceMappingGainsAndLevels) {
+  orvo_audio_engine_prepare_audio_io(engine, device_block, 1, 4, nullptr, 44100.0);
+  EXPECT_EQ(orvo_audio_engine_get_master_output_channel_count(engine), 4u);
+  EXPECT_EQ(orvo_audio_engine_get_input_channel_count(engine), 1u);
+  orvo_audio_engine_set_output_gain_at_index(engine, 2, 0.5f);
+  EXPECT_NEAR(orvo_audio_engine_get_output_gain_at_index(engine, 2), 0.031623f, 1e-6f);
+  orvo_audio_engine_set_output_gain_at_index(engine, 99, 0.5f);  // ignored
+  EXPECT_EQ(orvo_audio_engine_get_output_gain_at_index(engine, 99), 1.0f);
+  orvo_audio_engine_set_input_gain(engine, 1.0f);
+
+  std::vector<float> outs[4];
+  float* outputs[4];
+  for (int c = 0; c < 4; ++c) {
+    outs[c].assign(100, 7.0f);
+    outputs[c] = outs[c].data();
+  }
+  const std::vector<float> input(100, 0.5f);
+  const float* inputs[] = {input.data()};
+  orvo_audio_engine_process_audio_io(engine, inputs, 1, outputs, 4, 100);  // 32+32+32+4 frames
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_EQ(outs[c][99], 0.0f) << "output " << c;  // stopped: silence, extra outputs zero
+  }
+  const OrvoLevelPair input_level = orvo_audio_engine_get_input_average_level(engine);
+  EXPECT_GT(input_level.left, -60.0f);
+  EXPECT_EQ(input_level.right, -60.0f);  // a mono input leaves the right side silent
+  EXPECT_EQ(orvo_audio_engine_get_playhead_position(engine), 0.0);  // stopped: the playhead stays
+
+  orvo_audio_engine_stop_audio_io(engine);
+  orvo_audio_engine_process_audio_io(engine, inputs, 1, outputs, 4, 100);  // no slot: nothing
+  orvo_audio_engine_prepare_audio_io(engine, 128, 2, 2, nullptr, 48000.0);
+  EXPECT_NEAR(orvo_audio_engine_get_output_gain_at_index(engine, 2), 0.031623f, 1e-6f);  // kept
+  EXPECT_EQ(orvo_audio_engine_get_buffer_size(engine), 128u);
+}
+
+TEST_F(EngineInterface, RenderingSixteenPlayingTracksNeverAllocates) {
+  const auto wav = make_wav("voice.wav", 48000, 440);
+  import(wav);
+  orvo_audio_engine_prepare_audio_io(engine, device_block, 2, 2, nullptr, rate);
+  OrvoPlaybackSequence* sequence = orvo_playback_sequence_create(16);
+  for (uint64_t track = 0; track < 16; ++track) {
+    orvo_playback_sequence_add_clip(sequence, track, wav.c_str(), engine, 0.0, 0.001 * track, 0.9,
+                                    0.05, 0.05);
+  }
+  orvo_audio_engine_take_and_reset_playback_sequence(engine, sequence);
+  orvo_audio_engine_start_playback(engine);
+  updates();
+
+  std::vector<float> left(device_block), right(device_block), in(device_block, 0.1f);
+  float* outputs[] = {left.data(), right.data()};
+  const float* inputs[] = {in.data(), in.data()};
+  for (int block = 0; block < 100; ++block) {
+    EXPECT_NO_ALLOCATION(
+        orvo_audio_engine_process_audio_io(engine, inputs, 2, outputs, 2, device_block));
+  }
+  EXPECT_GT(orvo_audio_engine_get_output_peak_level_at_index(engine, 15).left, -60.0f);
+}
+
+}  // namespace

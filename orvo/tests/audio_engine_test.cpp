@@ -1,0 +1,189 @@
+// The engine's control side with real files: import through the decoding worker, the update
+// records it produces, and the worker's behaviour on bad files.
+
+#include "orvo/engine/audio_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "fixture_files.h"
+#include "orvo/codec/audio_file_decoder.h"
+
+namespace orvo {
+namespace {
+
+using halvory::testing::run_command;
+using halvory::testing::TemporaryFolder;
+using namespace engine_update;
+
+constexpr auto patience = std::chrono::seconds(20);
+
+// Calls update until `done` holds for the updates collected so far; answers them all.
+template <typename Done>
+std::vector<AudioEngineUpdate> update_until(AudioEngine& engine, Done done) {
+  std::vector<AudioEngineUpdate> collected;
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!done(collected) && std::chrono::steady_clock::now() < deadline) {
+    for (auto& update : engine.update()) {
+      collected.push_back(std::move(update));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(done(collected)) << "the engine did not get there in time";
+  return collected;
+}
+
+template <typename Kind>
+bool contains(const std::vector<AudioEngineUpdate>& updates) {
+  return std::any_of(updates.begin(), updates.end(),
+                     [](const auto& u) { return std::holds_alternative<Kind>(u); });
+}
+
+template <typename Kind>
+std::size_t count(const std::vector<AudioEngineUpdate>& updates) {
+  return static_cast<std::size_t>(std::count_if(updates.begin(), updates.end(), [](const auto& u) {
+    return std::holds_alternative<Kind>(u);
+  }));
+}
+
+class AudioEngineTest : public ::testing::Test {
+ protected:
+  std::filesystem::path make_wav(const std::string& name, int frames, int channels = 2) {
+    const auto path = folder / name;
+    EXPECT_TRUE(run_command("sox -r 48000 -c " + std::to_string(channels) + " -n -b 16 '" +
+                            path.string() + "' synth " + std::to_string(frames) +
+                            "s sine 440 gain -3"));
+    return path;
+  }
+
+  TemporaryFolder folder{"engine"};
+  AudioEngine engine;
+};
+
+TEST_F(AudioEngineTest, ImportAnnouncesTheBufferFillsItChunkByChunkAndCompletes) {
+  const auto wav = make_wav("two_chunks.wav", 16385);
+  engine.create_buffer_from_file(wav);
+  const auto updates = update_until(engine, contains<BufferCompleted>);
+  ASSERT_TRUE(std::holds_alternative<BufferCreated>(updates.front()));
+  EXPECT_EQ(std::get<BufferCreated>(updates.front()).id, wav.string());
+  EXPECT_DOUBLE_EQ(std::get<BufferCreated>(updates.front()).duration, 16385.0 / 48000);
+  EXPECT_EQ(count<BufferUpdated>(updates), 2u);
+  EXPECT_EQ(std::get<BufferCompleted>(updates.back()).id, wav.string());
+
+  const auto buffer = engine.get_lpcm_data(AudioBufferId(wav));
+  ASSERT_TRUE(buffer);
+  EXPECT_EQ(buffer->len(), 16385u);
+  EXPECT_TRUE(buffer->has_data(1));
+  const auto decoder = open_audio_file_decoder(wav);
+  std::vector<float> samples(16385 * 2, 0.0f);
+  decoder->read_frames(0, 16385, samples);
+  EXPECT_EQ(buffer->get_sample(0, 16384), samples[2 * 16384]);
+  EXPECT_EQ(buffer->get_sample(1, 100), samples[2 * 100 + 1]);
+  EXPECT_TRUE(engine.get_decimated_data(AudioBufferId(wav), 0, 0.3, 100).has_value());
+}
+
+TEST_F(AudioEngineTest, ImportingTheSamePathAgainAnswersAtOnceWithoutDecoding) {
+  const auto wav = make_wav("again.wav", 4800);
+  engine.create_buffer_from_file(wav);
+  update_until(engine, contains<BufferCompleted>);
+  engine.create_buffer_from_file(wav);
+  const auto updates = engine.update();
+  ASSERT_EQ(updates.size(), 1u);
+  EXPECT_DOUBLE_EQ(std::get<BufferCreated>(updates[0]).duration, 0.1);
+  EXPECT_TRUE(engine.update().empty());
+}
+
+TEST_F(AudioEngineTest, BadFilesFailWithTheirReasonAndTheEngineGoesOn) {
+  std::ofstream(folder / "junk.wav") << "this is not a wave file at all";
+  struct Case {
+    std::filesystem::path path;
+    std::string error;
+  };
+  const Case cases[] = {{folder / "voice.ogg", "unsupported format"},
+                        {folder / "junk.wav", ""},
+                        {folder / "missing.mp3", "failed to create MP3 decoder"}};
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    engine.create_buffer_from_file(c.path);
+    const auto updates = update_until(engine, contains<ImportFailed>);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    const auto& failure = std::get<ImportFailed>(updates.back());
+    EXPECT_EQ(failure.path, c.path.string());
+    if (!c.error.empty()) {
+      EXPECT_EQ(failure.error, c.error);
+    }
+    EXPECT_FALSE(failure.error.empty());
+    EXPECT_NE(printed.find("[ERROR] failed decode file '"), std::string::npos) << printed;
+  }
+  const auto wav = make_wav("fine.wav", 100);
+  engine.create_buffer_from_file(wav);
+  update_until(engine, contains<BufferCompleted>);
+}
+
+TEST_F(AudioEngineTest, TransportIsInertBeforeTheDeviceAndUpdatesDrain) {
+  engine.start_playback();
+  EXPECT_TRUE(engine.update().empty());
+  engine.stop_playback();
+  const auto updates = engine.update();
+  ASSERT_EQ(updates.size(), 1u);
+  EXPECT_FALSE(std::get<PlaybackStateChanged>(updates[0]).is_playing);
+  EXPECT_TRUE(engine.update().empty());
+  EXPECT_FALSE(engine.get_decimated_data(AudioBufferId::master_cache(), 0, 1, 100).has_value());
+  EXPECT_EQ(engine.playhead_position(), 0.0);
+}
+
+// Waits for the worker's next result.
+ImportResult next_result(AudioImporter& importer) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (auto result = importer.try_receive()) {
+      return std::move(*result);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ADD_FAILURE() << "no result from the decoding worker";
+  return import_result::Failure{};
+}
+
+TEST_F(AudioEngineTest, WorkerPadsTheLastChunkAndReportsQuietCompletions) {
+  const auto wav = make_wav("mono.wav", 16385, 1);
+  AudioImporter importer;
+  importer.send(import_command::Probe{wav});
+  auto info = std::get<import_result::FileInformation>(next_result(importer));
+  EXPECT_EQ(info.frame_count, 16385u);
+  EXPECT_EQ(info.channel_count, 1);
+  auto buffer = DeferredShared<ChunkedLpcmBuffer>::make(engine.collector(), engine.collector(),
+                                                        info.id, 1, 48000, 16385);
+  importer.send(import_command::Decode{buffer, true});
+  next_result(importer);
+  auto last = std::get<import_result::Chunk>(next_result(importer));
+  EXPECT_EQ(last.index, 1u);
+  ASSERT_EQ(last.chunk->channel_count(), 1u);
+  EXPECT_NE(last.chunk->get(0, 0), 0.0f);
+  for (std::size_t i = 1; i < chunk_length; ++i) {
+    ASSERT_EQ(last.chunk->get(0, i), 0.0f) << i;
+  }
+  EXPECT_TRUE(std::get<import_result::Completed>(next_result(importer)).quiet);
+}
+
+TEST_F(AudioEngineTest, AFileDeletedBetweenProbeAndDecodeFailsWithoutCompletion) {
+  const auto wav = make_wav("vanishing.wav", 1000);
+  AudioImporter importer;
+  importer.send(import_command::Probe{wav});
+  const auto info = std::get<import_result::FileInformation>(next_result(importer));
+  std::filesystem::remove(wav);
+  importer.send(
+      import_command::Decode{DeferredShared<ChunkedLpcmBuffer>::make(
+                                 engine.collector(), engine.collector(), info.id, 2, 48000, 1000),
+                             false});
+  EXPECT_TRUE(std::holds_alternative<import_result::Failure>(next_result(importer)));
+  importer.send(import_command::Probe{folder / "other.ogg"});  // the worker still answers
+  EXPECT_EQ(std::get<import_result::Failure>(next_result(importer)).error, "unsupported format");
+}
+
+}  // namespace
+}  // namespace orvo
