@@ -187,3 +187,30 @@ TEST_F(AudioEngineTest, AFileDeletedBetweenProbeAndDecodeFailsWithoutCompletion)
 
 }  // namespace
 }  // namespace orvo
+
+namespace orvo {
+namespace {
+
+TEST(AudioEngineSequences, ASequenceThatDoesNotFitIsSentByTheNextUpdate) {
+  AudioEngine engine;
+  auto context = engine.create_audio_io_context(48000, 64, 2, 2, nullptr);
+  testing::internal::CaptureStdout();
+  for (int i = 1; i <= 9; ++i) {  // the audio thread is stalled: the ring holds eight
+    std::vector<ChannelSequence> channels(static_cast<std::size_t>(i));
+    engine.reset_playback_sequence(PlaybackSequence(std::move(channels)));
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "[DEBUG] failed to update playback sequence, the ringbuffer was full\n");
+
+  std::vector<AudioFrame> input(64), output(64);
+  for (int block = 0; block < 8; ++block) {
+    context->process(input, output);  // one sequence taken per quantum: all eight in one block
+  }
+  EXPECT_EQ(engine.renderer()->current_sequence()->number_of_channels(), 8u);
+  engine.update();  // the ninth goes now
+  context->process(input, output);
+  EXPECT_EQ(engine.renderer()->current_sequence()->number_of_channels(), 9u);
+}
+
+}  // namespace
+}  // namespace orvo

@@ -1,6 +1,8 @@
 #include <algorithm>
-#include <iostream>
+#include <string>
+
 #include <span>
+#include "orvo/log.h"
 
 #include "orvo.h"
 #include "orvo/engine_handle.h"
@@ -189,7 +191,7 @@ void orvo_audio_engine_prepare_audio_io(OrvoAudioEngine* engine, uint32_t buffer
         OrvoAudioIoSlot{std::move(context), std::vector<orvo::AudioFrame>(buffer_size),
                         std::vector<orvo::AudioFrame>(buffer_size)});
   } catch (const std::exception& error) {
-    std::cout << "failed to create audio I/O context: " << error.what() << std::endl;
+    orvo::log_line(std::string("failed to create audio I/O context: ") + error.what());
   }
 }
 

@@ -1,4 +1,6 @@
-#include <iostream>
+#include <sstream>
+
+#include "orvo/log.h"
 
 #include "orvo.h"
 #include "orvo/engine_handle.h"
@@ -23,8 +25,10 @@ bool orvo_playback_sequence_add_clip(OrvoPlaybackSequence* sequence, uint64_t tr
   const orvo::AudioBufferId id{std::filesystem::path(orvo::ffi::utf8_or_empty(buffer_id))};
   auto buffer = engine->engine.get_lpcm_data(id);
   if (!buffer) {
-    std::cout << "[WARN] failed to add clip, source buffer not found for id AudioBufferId("
-              << id.path() << ")" << std::endl;
+    std::ostringstream line;  // the id's path in double quotes, as a path prints itself
+    line << "[WARN] failed to add clip, source buffer not found for id AudioBufferId(" << id.path()
+         << ")";
+    orvo::log_line(line.str());
     return false;
   }
   if (track_index >= sequence->sequence.track_count()) {

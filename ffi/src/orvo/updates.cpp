@@ -1,4 +1,6 @@
-#include <iostream>
+#include <string>
+
+#include "orvo/log.h"
 
 #include "orvo/engine_handle.h"
 
@@ -70,7 +72,7 @@ OrvoAudioEngine* orvo_audio_engine_create(void) {
   try {
     return new OrvoAudioEngine();
   } catch (const std::exception& error) {
-    std::cout << "[ERROR] failed to initialize audio engine: " << error.what() << std::endl;
+    orvo::log_line(std::string("[ERROR] failed to initialize audio engine: ") + error.what());
     return nullptr;
   }
 }

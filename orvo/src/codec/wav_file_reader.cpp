@@ -1,8 +1,10 @@
 #include "codec/wav_file_reader.h"
 
+#include "orvo/log.h"
+
 #include <cmath>
-#include <iostream>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,15 +70,17 @@ WavFileReader::WavFileReader(const std::filesystem::path& path) {
     throw;
   }
   const double seconds = static_cast<double>(info_.frames) / info_.samplerate;
-  std::cout << "[DEBUG] WAV decoder created: channels " << info_.channels << ", sample rate "
-            << info_.samplerate << ", bits per sample " << (bits_ == 0 ? 32 : bits_)
-            << ", sample format " << (bits_ == 0 ? "Float" : "Int") << ", duration " << seconds
-            << " seconds" << std::endl;
+  std::ostringstream line;
+  line << "[DEBUG] WAV decoder created: channels " << info_.channels << ", sample rate "
+       << info_.samplerate << ", bits per sample " << (bits_ == 0 ? 32 : bits_)
+       << ", sample format " << (bits_ == 0 ? "Float" : "Int") << ", duration " << seconds
+       << " seconds";
+  log_line(line.str());
 }
 
 WavFileReader::~WavFileReader() {
   sf_close(file_);
-  std::cout << "[DEBUG] WAV decoder dropped" << std::endl;
+  log_line("[DEBUG] WAV decoder dropped");
 }
 
 void WavFileReader::read_frames(std::uint64_t start, std::uint64_t count,

@@ -1,7 +1,9 @@
 #include "orvo/engine/audio_engine.h"
 
 #include <cmath>
-#include <iostream>
+#include <sstream>
+
+#include "orvo/log.h"
 
 namespace orvo {
 
@@ -20,7 +22,7 @@ void AudioEngine::SequenceSender::send(DeferredShared<PlaybackSequence> sequence
     current = std::move(sequence);
     pending.reset();
   } else {
-    std::cout << "[DEBUG] failed to update playback sequence, the ringbuffer was full" << std::endl;
+    log_line("[DEBUG] failed to update playback sequence, the ringbuffer was full");
     pending = std::move(sequence);
   }
 }
@@ -114,7 +116,7 @@ void AudioEngine::reset_playback_sequence(PlaybackSequence sequence) {
 
 void AudioEngine::send_import(ImportCommand command) {
   if (!importer_.send(std::move(command))) {
-    std::cout << "[ERROR] failed to send command: the decoding worker has ended" << std::endl;
+    log_line("[ERROR] failed to send command: the decoding worker has ended");
   }
 }
 
@@ -161,8 +163,9 @@ void AudioEngine::handle(import_result::Chunk& result) {
 }
 
 void AudioEngine::handle(import_result::Failure& result) {
-  std::cout << "[ERROR] failed decode file '" << result.path << "' ('" << result.error << "')"
-            << std::endl;
+  std::ostringstream line;  // the path in double quotes, as a path prints itself
+  line << "[ERROR] failed decode file '" << result.path << "' ('" << result.error << "')";
+  log_line(line.str());
   updates_.emplace_back(engine_update::ImportFailed{result.path.string(), result.error});
 }
 

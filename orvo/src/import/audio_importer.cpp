@@ -2,10 +2,10 @@
 
 #include <pthread.h>
 
-#include <iostream>
 #include <vector>
 
 #include "orvo/codec/audio_file_decoder.h"
+#include "orvo/log.h"
 
 namespace orvo {
 
@@ -48,8 +48,8 @@ void decode(const import_command::Decode& command, ResultChannel& results) {
                                         read_chunk(*decoder, start, count)});
     }
     results.send(import_result::Completed{path, command.quiet});
-    std::cout << "[DEBUG] decoding completed for " << path.string() << " for region 0.." << frames
-              << std::endl;
+    log_line("[DEBUG] decoding completed for " + path.string() + " for region 0.." +
+             std::to_string(frames));
   } catch (const std::exception& error) {
     results.send(import_result::Failure{path, error.what()});
   }
@@ -73,7 +73,7 @@ AudioImporter::AudioImporter()
           },
           *command);
     }
-    std::cout << "[DEBUG] exiting file decoding thread" << std::endl;
+    log_line("[DEBUG] exiting file decoding thread");
   });
 }
 

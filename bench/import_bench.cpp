@@ -1,0 +1,61 @@
+// Decodes one file the way an import does (the decoding worker: probe, then chunks of 16384
+// frames with their waveform summaries) and prints "seconds: N" on standard error. Used by
+// bench/decode_comparison to compare against the command-line decoders.
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <variant>
+
+#include "orvo/import/audio_importer.h"
+
+namespace {
+
+orvo::ImportResult next(orvo::AudioImporter& importer) {
+  while (true) {
+    if (auto result = importer.try_receive()) {
+      return std::move(*result);
+    }
+    std::this_thread::yield();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: import_bench FILE\n");
+    return 2;
+  }
+  orvo::DeferredCollector collector;
+  orvo::AudioImporter importer;
+  const auto started = std::chrono::steady_clock::now();
+  importer.send(orvo::import_command::Probe{argv[1]});
+  auto info = next(importer);
+  const auto* file = std::get_if<orvo::import_result::FileInformation>(&info);
+  if (file == nullptr) {
+    std::fprintf(stderr, "cannot read %s\n", argv[1]);
+    return 1;
+  }
+  auto buffer = orvo::DeferredShared<orvo::ChunkedLpcmBuffer>::make(
+      collector, collector, file->id, file->channel_count, file->sample_rate, file->frame_count);
+  importer.send(orvo::import_command::Decode{buffer, false});
+  std::size_t chunks = 0;
+  while (true) {
+    auto result = next(importer);
+    if (auto* chunk = std::get_if<orvo::import_result::Chunk>(&result)) {
+      buffer->set(chunk->index, std::move(*chunk->chunk));
+      ++chunks;
+    } else if (!std::holds_alternative<orvo::import_result::Completed>(result)) {
+      std::fprintf(stderr, "decoding failed\n");
+      return 1;
+    } else {
+      break;
+    }
+    collector.collect_all();
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::fprintf(stderr, "seconds: %.4f (%zu chunks)\n", seconds, chunks);
+  return 0;
+}
