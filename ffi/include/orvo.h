@@ -27,6 +27,14 @@ typedef struct OrvoDecimatedSampleArray OrvoDecimatedSampleArray;
 typedef struct OrvoAudioEngine OrvoAudioEngine;
 typedef struct OrvoAudioEngineUpdates OrvoAudioEngineUpdates;
 typedef struct OrvoPlaybackSequence OrvoPlaybackSequence;
+typedef struct OrvoPluginSubstitutionMap OrvoPluginSubstitutionMap;
+typedef struct OrvoChapterSequence OrvoChapterSequence;
+
+/* One slot of a full plugin layout. */
+typedef struct OrvoPluginSlotLayoutEntry {
+  void* plugin;
+  uint8_t bypassed; /* 0 or 1 */
+} OrvoPluginSlotLayoutEntry;
 
 /* One of a record's two payload words; which member is meant depends on the record's type. */
 typedef union OrvoAudioEngineUpdateField {
@@ -106,6 +114,24 @@ bool orvo_playback_sequence_add_clip(OrvoPlaybackSequence* sequence, uint64_t tr
                                      double fade_in, double fade_out);
 void orvo_audio_engine_take_and_reset_playback_sequence(OrvoAudioEngine* engine,
                                                         OrvoPlaybackSequence* sequence);
+
+/* Plugins. A channel index of 0 to 15 addresses a track strip, any negative one the master.
+ * Instances taken out of the audio thread come back as PluginReturned updates. */
+void orvo_audio_engine_mount_plugin_at_slot(OrvoAudioEngine* engine, int64_t channel, uint64_t slot,
+                                            void* plugin);
+void orvo_audio_engine_bypass_plugin_at_slot(OrvoAudioEngine* engine, int64_t channel,
+                                             uint64_t slot, bool bypassed);
+void orvo_audio_engine_unmount_plugin_at_slot(OrvoAudioEngine* engine, int64_t channel,
+                                              uint64_t slot);
+void orvo_audio_engine_unmount_all_plugins(OrvoAudioEngine* engine);
+/* Exactly 68 entries: track strips 0 to 15 with four slots each, then the master's four. */
+void orvo_audio_engine_update_plugin_slot_layout(OrvoAudioEngine* engine,
+                                                 const OrvoPluginSlotLayoutEntry* entries,
+                                                 uint64_t count);
+OrvoPluginSubstitutionMap* orvo_plugin_substitution_map_create(void);
+void orvo_plugin_substitution_map_insert(OrvoPluginSubstitutionMap* map, void* live,
+                                         void* export_copy);
+void orvo_plugin_substitution_map_release(OrvoPluginSubstitutionMap* map);
 
 /* Import: results arrive as updates. */
 void orvo_audio_engine_create_buffer_from_file(OrvoAudioEngine* engine, const char* path);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "orvo.h"
@@ -29,6 +30,10 @@ struct OrvoAudioEngineUpdates {
 
 struct OrvoPlaybackSequence {
   orvo::ProjectSequence sequence;
+};
+
+struct OrvoPluginSubstitutionMap {
+  std::unordered_map<void*, void*> copies;  // live instance → its copy for an export
 };
 
 namespace orvo::ffi {

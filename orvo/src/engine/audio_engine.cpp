@@ -65,11 +65,12 @@ std::unique_ptr<AudioThreadContext> AudioEngine::create_audio_io_context(
   const auto cache_length = static_cast<std::uint64_t>(std::ceil(sample_rate * length));
   auto state = std::make_unique<AudioIoState>(
       AudioIoState{renderer, std::move(sequences),
-                   MasterOutputCache(collector_, sample_rate, buffer_size, cache_length)});
+                   MasterOutputCache(collector_, sample_rate, buffer_size, cache_length),
+                   PluginMountingCoordinator()});
   auto context = std::make_unique<AudioThreadContext>(
       renderer,
       AudioRendererContext(sample_rate, buffer_size, output_channels, nullptr,
-                           state->sequences.ring),
+                           state->sequences.ring, state->plugins.audio_thread_peer()),
       state->master_cache.audio_thread_peer());
   io_ = std::move(state);
   updates_.emplace_back(engine_update::MasterCacheUpdated{});
@@ -105,6 +106,58 @@ double AudioEngine::playhead_position() const {
 void AudioEngine::set_playhead_position(double seconds) {
   if (io_) {
     io_->renderer->set_playhead_position(seconds);
+  }
+}
+
+void AudioEngine::mount_plugin_for_channel(std::optional<std::size_t> channel, std::size_t slot,
+                                           void* handle) {
+  if (io_) {
+    io_->plugins.send(mounting_command::Mount{channel, slot, handle});
+  }
+}
+
+void AudioEngine::unmount_plugin_for_channel(std::optional<std::size_t> channel, std::size_t slot) {
+  if (io_) {
+    io_->plugins.send(mounting_command::Unmount{channel, slot});
+  }
+}
+
+void AudioEngine::bypass_plugin_for_channel(std::optional<std::size_t> channel, std::size_t slot,
+                                            bool bypassed) {
+  if (!io_ || slot >= plugin_slots_per_strip) {
+    return;
+  }
+  AudioRenderer& renderer = *io_->renderer;
+  OutputStrip* strip = channel ? static_cast<OutputStrip*>(renderer.output_at_index(*channel))
+                               : &renderer.master_output();
+  if (strip != nullptr) {
+    strip->plugin_slots()[slot].set_bypassed(bypassed);
+  }
+}
+
+void AudioEngine::unmount_all_plugins() {
+  if (!io_) {
+    return;
+  }
+  AudioRenderer& renderer = *io_->renderer;
+  const auto unmount_mounted = [this](const OutputStrip& strip,
+                                      std::optional<std::size_t> channel) {
+    for (std::size_t slot = 0; slot < plugin_slots_per_strip; ++slot) {
+      if (strip.plugin_slots()[slot].is_mounted()) {
+        io_->plugins.send(mounting_command::Unmount{channel, slot});
+      }
+    }
+  };
+  for (std::size_t channel = 0; channel < max_output_channels; ++channel) {
+    unmount_mounted(*renderer.output_at_index(channel), channel);
+  }
+  unmount_mounted(renderer.master_output(), std::nullopt);
+}
+
+void AudioEngine::update_plugin_slot_layout(
+    const std::array<PluginLayoutEntry, plugin_layout_size>& entries) {
+  if (io_) {
+    io_->plugins.send(mounting_command::UpdateSlotLayout{entries});
   }
 }
 
@@ -180,6 +233,9 @@ std::vector<AudioEngineUpdate> AudioEngine::update() {
   if (io_) {
     if (io_->sequences.pending) {
       io_->sequences.send(std::move(*io_->sequences.pending));
+    }
+    while (std::optional<void*> handle = io_->plugins.take_returned_handle()) {
+      updates_.emplace_back(engine_update::PluginReturned{*handle});
     }
     if (io_->master_cache.update()) {
       updates_.emplace_back(engine_update::MasterCacheUpdated{});

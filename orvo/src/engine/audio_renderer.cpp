@@ -66,6 +66,9 @@ void AudioRenderer::render(std::span<const AudioFrame> input, std::span<AudioFra
   if (context.sequence_ring_ && context.sequence_ring_->pop(incoming)) {
     sequence_.store(std::move(incoming));  // waits out readers; the old one goes to the collector
   }
+  if (context.mounting_) {
+    context.mounting_->process(*this);
+  }
 
   const auto input_frames = std::span(context.input_frames_).first(m);
   input_.process(input.first(m), input_frames);
@@ -100,13 +103,14 @@ void AudioRenderer::render(std::span<const AudioFrame> input, std::span<AudioFra
   }
 }
 
-AudioRendererContext::AudioRendererContext(std::uint32_t sample_rate, std::uint32_t buffer_size,
-                                           std::uint16_t output_channels,
-                                           std::shared_ptr<RecordingRing> recording_ring,
-                                           std::shared_ptr<SequenceRing> sequence_ring)
+AudioRendererContext::AudioRendererContext(
+    std::uint32_t sample_rate, std::uint32_t buffer_size, std::uint16_t output_channels,
+    std::shared_ptr<RecordingRing> recording_ring, std::shared_ptr<SequenceRing> sequence_ring,
+    std::optional<PluginMountingCoordinator::AudioThreadPeer> mounting)
     : input_frames_(buffer_size),
       recording_ring_(std::move(recording_ring)),
       sequence_ring_(std::move(sequence_ring)),
+      mounting_(std::move(mounting)),
       left_scratch_(buffer_size),
       right_scratch_(buffer_size),
       plugin_scratch_(static_cast<std::size_t>(buffer_size) *

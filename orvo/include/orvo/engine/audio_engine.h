@@ -12,6 +12,7 @@
 #include "orvo/engine/audio_renderer.h"
 #include "orvo/engine/master_output_cache.h"
 #include "orvo/import/audio_importer.h"
+#include "orvo/plugin/plugin_mounting_coordinator.h"
 
 namespace orvo {
 
@@ -56,6 +57,15 @@ class AudioEngine {
   double playhead_position() const;
   void set_playhead_position(double seconds);
 
+  // ---- Plugins (inert without an audio I/O state; a channel of none is the master) ----
+  void mount_plugin_for_channel(std::optional<std::size_t> channel, std::size_t slot, void* handle);
+  void unmount_plugin_for_channel(std::optional<std::size_t> channel, std::size_t slot);
+  // Sets the flag on the live slot at once; indices out of range do nothing.
+  void bypass_plugin_for_channel(std::optional<std::size_t> channel, std::size_t slot,
+                                 bool bypassed);
+  void unmount_all_plugins();
+  void update_plugin_slot_layout(const std::array<PluginLayoutEntry, plugin_layout_size>& entries);
+
   // ---- Sequence and buffers ----
   // Hands a new sequence to the audio thread; discarded without an audio I/O state.
   void reset_playback_sequence(PlaybackSequence sequence);
@@ -77,6 +87,7 @@ class AudioEngine {
     std::shared_ptr<AudioRenderer> renderer;
     SequenceSender sequences;
     MasterOutputCache master_cache;
+    PluginMountingCoordinator plugins;
   };
 
   void send_import(ImportCommand command);

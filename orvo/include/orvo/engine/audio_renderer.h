@@ -13,6 +13,7 @@
 
 #include "orvo/engine/master_output_cache.h"
 #include "orvo/playback/playback_sequence.h"
+#include "orvo/plugin/plugin_mounting_coordinator.h"
 #include "orvo/realtime/deferred_cell.h"
 #include "orvo/realtime/spsc_ring.h"
 #include "orvo/signals/channel_strips/channel_output.h"
@@ -92,7 +93,8 @@ class AudioRendererContext {
   AudioRendererContext(std::uint32_t sample_rate, std::uint32_t buffer_size,
                        std::uint16_t output_channels,
                        std::shared_ptr<RecordingRing> recording_ring = nullptr,
-                       std::shared_ptr<SequenceRing> sequence_ring = nullptr);
+                       std::shared_ptr<SequenceRing> sequence_ring = nullptr,
+                       std::optional<PluginMountingCoordinator::AudioThreadPeer> mounting = {});
 
   void reset_playback_source_buffers();
 
@@ -102,6 +104,7 @@ class AudioRendererContext {
   std::vector<AudioFrame> input_frames_;
   std::shared_ptr<RecordingRing> recording_ring_;
   std::shared_ptr<SequenceRing> sequence_ring_;
+  std::optional<PluginMountingCoordinator::AudioThreadPeer> mounting_;
   std::array<VoiceState, max_output_channels> voices_;
   std::array<std::vector<AudioFrame>, max_output_channels> channel_frames_;
   std::vector<float> left_scratch_;

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <variant>
+
+#include "orvo/playback/playback_sequence.h"
+#include "orvo/realtime/spsc_ring.h"
+#include "orvo/signals/channel_strips/output_strip.h"
+
+namespace orvo {
+
+class AudioRenderer;
+
+// The strips whose slots a layout covers: the 16 track strips, then the master.
+inline constexpr std::size_t plugin_layout_size =
+    (max_output_channels + 1) * plugin_slots_per_strip;
+
+// One slot's content in a layout command.
+struct PluginLayoutEntry {
+  void* handle = nullptr;
+  bool bypassed = false;
+};
+
+namespace mounting_command {
+// `channel` none addresses the master. Mounting null empties the slot.
+struct Mount {
+  std::optional<std::size_t> channel;
+  std::size_t slot = 0;
+  void* handle = nullptr;
+};
+struct Unmount {
+  std::optional<std::size_t> channel;
+  std::size_t slot = 0;
+};
+// Every slot at once, strip-major: tracks 0 … 15 with slots 0 … 3 each, then the master.
+struct UpdateSlotLayout {
+  std::array<PluginLayoutEntry, plugin_layout_size> entries;
+};
+}  // namespace mounting_command
+
+using MountingCommand = std::variant<mounting_command::Mount, mounting_command::Unmount,
+                                     mounting_command::UpdateSlotLayout>;
+
+// Moves plugin handles between the control thread and the audio thread without locks: commands go
+// to the audio thread, which applies them at the start of a quantum and hands back every handle it
+// takes out of a slot, so that the host destroys an instance only once the audio thread is done
+// with it.
+class PluginMountingCoordinator {
+ public:
+  static constexpr std::size_t ring_capacity = 256;
+  using CommandRing = SpscRing<MountingCommand>;
+  using HandleRing = SpscRing<void*>;
+
+  // The audio thread's end, kept in the renderer context.
+  class AudioThreadPeer {
+   public:
+    AudioThreadPeer(std::shared_ptr<CommandRing> commands, std::shared_ptr<HandleRing> returned);
+    // Audio thread; applies every queued command. Allocation-free: the bookkeeping map is sized
+    // for a full layout up front.
+    void process(AudioRenderer& renderer);
+
+   private:
+    void apply(AudioRenderer& renderer, const mounting_command::Mount& command);
+    void apply(AudioRenderer& renderer, const mounting_command::Unmount& command);
+    void apply(AudioRenderer& renderer, const mounting_command::UpdateSlotLayout& command);
+    void give_back(void* handle);
+    void count_placement(void* handle, int change);
+
+    std::shared_ptr<CommandRing> commands_;
+    std::shared_ptr<HandleRing> returned_;
+    // How often each handle was placed minus taken out during one layout. A fixed table, so
+    // the audio thread never allocates: a layout touches at most two handles per slot.
+    std::array<std::pair<void*, int>, 2 * plugin_layout_size> placements_{};
+    std::size_t placement_count_ = 0;
+  };
+
+  PluginMountingCoordinator();
+
+  AudioThreadPeer audio_thread_peer() const { return AudioThreadPeer(commands_, returned_); }
+  // Control thread. A command that does not fit into the ring is dropped.
+  void send(MountingCommand command) { commands_->push(command); }
+  // Control thread. The next handle the audio thread gave back, if any.
+  std::optional<void*> take_returned_handle();
+
+ private:
+  std::shared_ptr<CommandRing> commands_;
+  std::shared_ptr<HandleRing> returned_;
+};
+
+}  // namespace orvo
