@@ -115,6 +115,12 @@ bool orvo_playback_sequence_add_clip(OrvoPlaybackSequence* sequence, uint64_t tr
 void orvo_audio_engine_take_and_reset_playback_sequence(OrvoAudioEngine* engine,
                                                         OrvoPlaybackSequence* sequence);
 
+/* Recording into a WAV file at `path`; the track at `track_index` is muted meanwhile. False
+ * before the device was prepared, without inputs, or for a path that is not UTF-8. */
+bool orvo_audio_engine_start_recording(OrvoAudioEngine* engine, uint64_t track_index,
+                                       const char* path);
+void orvo_audio_engine_stop_recording(OrvoAudioEngine* engine);
+
 /* Plugins. A channel index of 0 to 15 addresses a track strip, any negative one the master.
  * Instances taken out of the audio thread come back as PluginReturned updates. */
 void orvo_audio_engine_mount_plugin_at_slot(OrvoAudioEngine* engine, int64_t channel, uint64_t slot,

@@ -35,7 +35,7 @@ void AudioEngine::reset() {
   updates_.clear();
   registry_.clear();
   stop_playback();
-  // Stopping a recording belongs to the recording controller; without one there is none to stop.
+  stop_recording();
   if (io_) {
     io_->master_cache.clear();
     updates_.emplace_back(engine_update::MasterCacheUpdated{});
@@ -63,13 +63,14 @@ std::unique_ptr<AudioThreadContext> AudioEngine::create_audio_io_context(
   }
   const double length = renderer->playback_length();
   const auto cache_length = static_cast<std::uint64_t>(std::ceil(sample_rate * length));
+  auto recording = std::make_unique<RecordingController>(sample_rate, input_channels);
   auto state = std::make_unique<AudioIoState>(
       AudioIoState{renderer, std::move(sequences),
                    MasterOutputCache(collector_, sample_rate, buffer_size, cache_length),
-                   PluginMountingCoordinator()});
+                   PluginMountingCoordinator(), std::move(recording)});
   auto context = std::make_unique<AudioThreadContext>(
       renderer,
-      AudioRendererContext(sample_rate, buffer_size, output_channels, nullptr,
+      AudioRendererContext(sample_rate, buffer_size, output_channels, state->recording->ring(),
                            state->sequences.ring, state->plugins.audio_thread_peer()),
       state->master_cache.audio_thread_peer());
   io_ = std::move(state);
@@ -107,6 +108,34 @@ void AudioEngine::set_playhead_position(double seconds) {
   if (io_) {
     io_->renderer->set_playhead_position(seconds);
   }
+}
+
+bool AudioEngine::start_recording(std::size_t track_index, const std::filesystem::path& path) {
+  if (!io_ || io_->renderer->input_channel_count() == 0) {
+    return false;
+  }
+  io_->renderer->set_recording_channel_index(track_index);
+  io_->renderer->set_is_recording(true);
+  io_->recording->start(path);
+  updates_.emplace_back(engine_update::RecordingStateChanged{true, path.string()});
+  return true;
+}
+
+void AudioEngine::stop_recording() {
+  std::string finished_path;
+  if (io_) {
+    io_->renderer->set_is_recording(false);
+    io_->renderer->set_recording_channel_index(AudioRenderer::no_channel);
+    if (std::optional<FinishedRecording> finished = io_->recording->finish()) {
+      finished_path = finished->path.string();
+      auto buffer = DeferredShared<ChunkedLpcmBuffer>::make(
+          collector_, collector_, AudioBufferId(finished->path), finished->channel_count,
+          finished->sample_rate, finished->frame_count);
+      registry_.insert(buffer);
+      send_import(import_command::Decode{std::move(buffer), true, finished->file_closed});
+    }
+  }
+  updates_.emplace_back(engine_update::RecordingStateChanged{is_recording(), finished_path});
 }
 
 void AudioEngine::mount_plugin_for_channel(std::optional<std::size_t> channel, std::size_t slot,
@@ -195,7 +224,13 @@ std::optional<std::vector<DecimatedSample>> AudioEngine::get_decimated_data(
     }
     return io_->master_cache.buffer()->get_decimated_data_for_region(start, end, pixels_per_second);
   }
-  return registry_.get_decimated_data(id, start, end, pixels_per_second);
+  if (auto columns = registry_.get_decimated_data(id, start, end, pixels_per_second)) {
+    return columns;
+  }
+  if (io_ && io_->recording->active_path() && AudioBufferId(*io_->recording->active_path()) == id) {
+    return io_->recording->live_waveform()->get_decimated_samples(start, end, pixels_per_second);
+  }
+  return std::nullopt;
 }
 
 void AudioEngine::handle(import_result::FileInformation& result) {
@@ -234,6 +269,7 @@ std::vector<AudioEngineUpdate> AudioEngine::update() {
     if (io_->sequences.pending) {
       io_->sequences.send(std::move(*io_->sequences.pending));
     }
+    io_->recording->update();
     while (std::optional<void*> handle = io_->plugins.take_returned_handle()) {
       updates_.emplace_back(engine_update::PluginReturned{*handle});
     }

@@ -36,6 +36,9 @@ LpcmDataChunk read_chunk(AudioFileDecoder& decoder, std::uint64_t start, std::ui
 }
 
 void decode(const import_command::Decode& command, ResultChannel& results) {
+  if (command.file_ready.valid()) {
+    command.file_ready.wait();
+  }
   const std::filesystem::path path = command.buffer->id().path();
   try {
     const auto decoder = open_audio_file_decoder(path);

@@ -13,6 +13,7 @@
 #include "orvo/engine/master_output_cache.h"
 #include "orvo/import/audio_importer.h"
 #include "orvo/plugin/plugin_mounting_coordinator.h"
+#include "orvo/recording/recording_controller.h"
 
 namespace orvo {
 
@@ -57,6 +58,13 @@ class AudioEngine {
   double playhead_position() const;
   void set_playhead_position(double seconds);
 
+  // ---- Recording ----
+  // Records the input into a WAV file at `path`, muting track `track_index` in playback. False
+  // without an audio I/O state or without inputs.
+  bool start_recording(std::size_t track_index, const std::filesystem::path& path);
+  // Ends the recording and loads the file back as a buffer under its path.
+  void stop_recording();
+
   // ---- Plugins (inert without an audio I/O state; a channel of none is the master) ----
   void mount_plugin_for_channel(std::optional<std::size_t> channel, std::size_t slot, void* handle);
   void unmount_plugin_for_channel(std::optional<std::size_t> channel, std::size_t slot);
@@ -88,6 +96,7 @@ class AudioEngine {
     SequenceSender sequences;
     MasterOutputCache master_cache;
     PluginMountingCoordinator plugins;
+    std::unique_ptr<RecordingController> recording;
   };
 
   void send_import(ImportCommand command);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ struct Probe {
 struct Decode {
   DeferredShared<ChunkedLpcmBuffer> buffer;
   bool quiet = false;
+  // For a recording: ready once its writer has closed the file, so the decode never reads a
+  // header that has no lengths yet.
+  std::shared_future<void> file_ready{};
 };
 }  // namespace import_command
 

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "halvory/channel.h"
+#include "orvo/engine/audio_renderer.h"
+#include "orvo/recording/recording_audio_decimator.h"
+
+namespace orvo {
+
+namespace recording_command {
+struct Start {
+  std::filesystem::path path;
+  std::uint16_t channel_count = 0;
+  std::uint32_t sample_rate = 0;
+};
+// Interleaved by frame.
+struct Samples {
+  std::vector<float> samples;
+};
+// Closes the file; `closed` is set once its header holds the final lengths.
+struct Finish {
+  std::shared_ptr<std::promise<void>> closed;
+};
+}  // namespace recording_command
+
+using RecordingCommand =
+    std::variant<recording_command::Start, recording_command::Samples, recording_command::Finish>;
+
+// What a finished recording left behind.
+struct FinishedRecording {
+  std::filesystem::path path;
+  std::uint64_t frame_count = 0;
+  std::uint32_t sample_rate = 0;
+  std::uint16_t channel_count = 0;
+  // Ready once the writer has closed the file; readers of the file wait for it.
+  std::shared_future<void> file_closed;
+};
+
+// Moves what the audio thread recorded into the live waveform and to the writer thread, which
+// writes 16-bit WAV files. Part of the engine's audio I/O state; control thread only.
+class RecordingController {
+ public:
+  // Starts the writer thread; throws std::system_error when it cannot.
+  RecordingController(std::uint32_t sample_rate, std::uint16_t input_channels);
+  ~RecordingController();
+  RecordingController(const RecordingController&) = delete;
+  RecordingController& operator=(const RecordingController&) = delete;
+
+  // The producer end goes to the renderer context: two seconds of frames.
+  const std::shared_ptr<RecordingRing>& ring() const { return ring_; }
+  // Begins writing a new file; a recording already active is replaced.
+  void start(const std::filesystem::path& path);
+  // Takes up to a fifth of a second of frames from the ring into the waveform and the writer.
+  void update();
+  // Ends the active recording, if any.
+  std::optional<FinishedRecording> finish();
+
+  const std::optional<std::filesystem::path> active_path() const;
+  const RecordingAudioDecimator* live_waveform() const;
+
+ private:
+  struct ActiveRecording {
+    std::filesystem::path path;
+    std::uint64_t frame_count = 0;
+    RecordingAudioDecimator decimator;
+  };
+
+  std::shared_ptr<RecordingRing> ring_;
+  std::vector<AudioFrame> drain_;
+  std::shared_ptr<halvory::Channel<RecordingCommand>> writer_commands_;
+  std::optional<ActiveRecording> active_;
+  std::uint32_t sample_rate_;
+  std::uint16_t channel_count_;
+  std::thread writer_;
+};
+
+// A float sample as a 16-bit one: × 32767, clamped to -32768 … 32767, truncated toward zero.
+std::int16_t to_pcm16(float sample);
+
+}  // namespace orvo

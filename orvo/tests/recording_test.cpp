@@ -1,0 +1,192 @@
+// Recording through the renderer: the input goes through the ring into a 16-bit WAV file and the
+// live waveform, and comes back as a buffer once the recording stops.
+
+#include "orvo/recording/recording_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "fixture_files.h"
+#include "orvo/engine/audio_engine.h"
+
+namespace orvo {
+namespace {
+
+using halvory::testing::read_bytes;
+using halvory::testing::run_command;
+using halvory::testing::TemporaryFolder;
+
+constexpr std::uint32_t rate = 48000;
+constexpr std::uint32_t block = 480;
+
+float test_signal(std::size_t frame, int channel) {
+  const float left = static_cast<float>(static_cast<int>(frame % 200) - 100) / 100.0f;
+  return channel == 0 ? left : 0.5f * left;
+}
+
+// The 16-bit samples of a WAV file, as sox reads them out.
+std::vector<std::int16_t> pcm_of(const std::filesystem::path& wav) {
+  const auto raw = wav.string() + ".raw";
+  EXPECT_TRUE(
+      run_command("sox '" + wav.string() + "' -t raw -e signed-integer -b 16 -L '" + raw + "'"));
+  const auto bytes = read_bytes(raw);
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+class RecordingTest : public ::testing::Test {
+ protected:
+  // Renders `frames` frames of the test signal in device blocks, draining the ring on the way.
+  void record(AudioThreadContext& context, std::size_t frames) {
+    std::vector<AudioFrame> input(block), output(block);
+    for (std::size_t done = 0; done < frames; done += block) {
+      for (std::size_t i = 0; i < block; ++i) {
+        input[i] = {test_signal(done + i, 0), test_signal(done + i, 1)};
+      }
+      context.process(input, output);
+      engine.update();
+    }
+  }
+
+  // The read-back of a stopped recording starts once its file is closed.
+  void wait_for_read_back() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      for (const auto& update : engine.update()) {
+        if (std::holds_alternative<engine_update::BufferUpdated>(update) ||
+            std::holds_alternative<engine_update::ImportFailed>(update)) {
+          return;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ADD_FAILURE() << "the recording was not read back";
+  }
+
+  TemporaryFolder folder{"recording"};
+  AudioEngine engine;
+};
+
+TEST(RecordingConversion, FullScaleAndBeyondClampAndTruncate) {
+  EXPECT_EQ(to_pcm16(1.0f), 32767);
+  EXPECT_EQ(to_pcm16(-1.0f), -32767);
+  EXPECT_EQ(to_pcm16(1.5f), 32767);
+  EXPECT_EQ(to_pcm16(-1.5f), -32768);
+  EXPECT_EQ(to_pcm16(0.99999f), 32766);
+  EXPECT_EQ(to_pcm16(-0.00002f), 0);
+}
+
+TEST_F(RecordingTest, TheFileHoldsTheInputAndComesBackAsABuffer) {
+  auto context = engine.create_audio_io_context(rate, block, 2, 2, nullptr);
+  const auto path = folder / "new" / "folders" / "take.wav";
+  ASSERT_TRUE(engine.start_recording(3, path));
+  EXPECT_TRUE(engine.is_recording());
+  constexpr std::size_t frames = 20160;  // 42 blocks: more than one chunk
+  record(*context, frames);
+  EXPECT_NEAR(engine.playhead_position(), frames / static_cast<double>(rate), 1e-9);
+  engine.stop_recording();
+  const auto stopped = engine.update();
+  ASSERT_FALSE(stopped.empty());
+  const auto& state = std::get<engine_update::RecordingStateChanged>(stopped.back());
+  EXPECT_FALSE(state.is_recording);
+  EXPECT_EQ(state.path, path.string());
+
+  // The read-back buffer fills quietly: chunks and BufferUpdated, no BufferCompleted.
+  const auto buffer = engine.get_lpcm_data(AudioBufferId(path));
+  ASSERT_TRUE(buffer);
+  EXPECT_EQ(buffer->len(), frames);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::size_t chunk_updates = 0;
+  while (chunk_updates < 2 && std::chrono::steady_clock::now() < deadline) {
+    for (const auto& update : engine.update()) {
+      chunk_updates += std::holds_alternative<engine_update::BufferUpdated>(update);
+      EXPECT_FALSE(std::holds_alternative<engine_update::BufferCompleted>(update));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(chunk_updates, 2u);  // the writer closed the file before it was read back
+  const auto pcm = pcm_of(path);
+  ASSERT_EQ(pcm.size(), 2 * frames);
+  for (std::size_t frame = 0; frame < frames; ++frame) {
+    ASSERT_EQ(pcm[2 * frame], to_pcm16(test_signal(frame, 0))) << frame;
+    ASSERT_EQ(pcm[2 * frame + 1], to_pcm16(test_signal(frame, 1))) << frame;
+  }
+
+  for (std::size_t frame = 0; frame < frames; frame += 7) {
+    ASSERT_EQ(buffer->get_sample(0, frame), pcm[2 * frame] / 32767.0f) << frame;
+    ASSERT_EQ(buffer->get_sample(1, frame), pcm[2 * frame + 1] / 32767.0f) << frame;
+  }
+}
+
+TEST_F(RecordingTest, EachUpdateTakesAFifthOfASecondIntoTheLiveWaveform) {
+  auto context = engine.create_audio_io_context(rate, block, 1, 2, nullptr);  // a mono device
+  const auto path = folder / "live.wav";
+  ASSERT_TRUE(engine.start_recording(0, path));
+  std::vector<AudioFrame> input(block, AudioFrame{0.25f, 0.0f}), output(block);
+  for (std::uint32_t done = 0; done < rate; done += block) {  // one second, nothing drained
+    context->process(input, output);
+  }
+  engine.update();  // 9600 frames: four buckets of 2000 and 1600 waiting
+  const auto buckets = engine.get_decimated_data(AudioBufferId(path), 0.0, 10.0, 24.0);
+  ASSERT_TRUE(buckets.has_value());
+  ASSERT_EQ(buckets->size(), 4u);
+  EXPECT_EQ((*buckets)[0], (DecimatedSample{0.25f, 0.25f}));
+  const auto zoomed = engine.get_decimated_data(AudioBufferId(path), 0.0, 0.1, 100.0);
+  EXPECT_EQ(zoomed->size(), 11u);  // x = 0, 0.01, … 0.1
+  engine.stop_recording();
+  wait_for_read_back();
+  EXPECT_EQ(pcm_of(path).size(), 9600u);  // one channel; only what was drained was written
+}
+
+TEST_F(RecordingTest, ARecordingNeedsInputsAndASecondStartClosesTheFirstFile) {
+  EXPECT_FALSE(engine.start_recording(0, folder / "x.wav"));  // no device yet
+  auto without_inputs = engine.create_audio_io_context(rate, block, 0, 2, nullptr);
+  EXPECT_FALSE(engine.start_recording(0, folder / "x.wav"));
+  engine.update();
+
+  auto context = engine.create_audio_io_context(rate, block, 4, 2, nullptr);
+  ASSERT_TRUE(engine.start_recording(0, folder / "first.wav"));
+  record(*context, block);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(engine.start_recording(0, folder / "second.wav"));
+  record(*context, block);
+  engine.stop_recording();
+  engine.update();
+  context.reset();
+  without_inputs.reset();
+  auto restarted = engine.create_audio_io_context(rate, block, 2, 2, nullptr);  // ends the writer
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_NE(printed.find("[WARN] another encoder is active, finalizing it now in order to create "
+                         "a new one"),
+            std::string::npos);
+  EXPECT_EQ(pcm_of(folder / "first.wav").size(), 2u * block);  // four inputs: two channels kept
+  EXPECT_EQ(pcm_of(folder / "second.wav").size(), 2u * block);
+}
+
+TEST_F(RecordingTest, AnEmptyPathKeepsMeteringAndFailsOnlyTheFile) {
+  auto context = engine.create_audio_io_context(rate, block, 2, 2, nullptr);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(engine.start_recording(0, ""));
+  record(*context, 4800);
+  EXPECT_GT(engine.renderer()->input().level_meter().average_magnitude().first, 0.0f);
+  engine.stop_recording();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  bool failed = false;
+  while (!failed && std::chrono::steady_clock::now() < deadline) {
+    for (const auto& update : engine.update()) {
+      failed = failed || std::holds_alternative<engine_update::ImportFailed>(update);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(failed);
+  EXPECT_NE(printed.find("[ERROR] failed to process command: unable to get parent dir of ''"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace orvo
