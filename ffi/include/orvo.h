@@ -139,6 +139,18 @@ void orvo_plugin_substitution_map_insert(OrvoPluginSubstitutionMap* map, void* l
                                          void* export_copy);
 void orvo_plugin_substitution_map_release(OrvoPluginSubstitutionMap* map);
 
+/* Export: chapters for the MP3 tag, then the export itself, which copies the chapters and the
+ * substitution map so the caller may release both right after the call. */
+OrvoChapterSequence* orvo_chapter_sequence_create(void);
+void orvo_chapter_sequence_add_chapter(OrvoChapterSequence* chapters, const char* title,
+                                       double start_seconds);
+void orvo_chapter_sequence_release(OrvoChapterSequence* chapters);
+void orvo_audio_engine_export_to_file(OrvoAudioEngine* engine, const char* path, uint8_t is_mp3,
+                                      uint32_t channel_count, uint32_t sample_rate,
+                                      uint32_t buffer_size, const OrvoChapterSequence* chapters,
+                                      const OrvoPluginSubstitutionMap* substitutions);
+void orvo_audio_engine_cancel_export(OrvoAudioEngine* engine);
+
 /* Import: results arrive as updates. */
 void orvo_audio_engine_create_buffer_from_file(OrvoAudioEngine* engine, const char* path);
 

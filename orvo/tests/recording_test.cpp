@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -89,9 +90,12 @@ TEST_F(RecordingTest, TheFileHoldsTheInputAndComesBackAsABuffer) {
   record(*context, frames);
   EXPECT_NEAR(engine.playhead_position(), frames / static_cast<double>(rate), 1e-9);
   engine.stop_recording();
-  const auto stopped = engine.update();
-  ASSERT_FALSE(stopped.empty());
-  const auto& state = std::get<engine_update::RecordingStateChanged>(stopped.back());
+  auto updates = engine.update();
+  const auto stopped = std::find_if(updates.begin(), updates.end(), [](const auto& u) {
+    return std::holds_alternative<engine_update::RecordingStateChanged>(u);
+  });
+  ASSERT_NE(stopped, updates.end());
+  const auto& state = std::get<engine_update::RecordingStateChanged>(*stopped);
   EXPECT_FALSE(state.is_recording);
   EXPECT_EQ(state.path, path.string());
 
@@ -102,11 +106,12 @@ TEST_F(RecordingTest, TheFileHoldsTheInputAndComesBackAsABuffer) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   std::size_t chunk_updates = 0;
   while (chunk_updates < 2 && std::chrono::steady_clock::now() < deadline) {
-    for (const auto& update : engine.update()) {
+    for (const auto& update : updates) {
       chunk_updates += std::holds_alternative<engine_update::BufferUpdated>(update);
       EXPECT_FALSE(std::holds_alternative<engine_update::BufferCompleted>(update));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    updates = engine.update();
   }
   ASSERT_EQ(chunk_updates, 2u);  // the writer closed the file before it was read back
   const auto pcm = pcm_of(path);

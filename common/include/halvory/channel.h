@@ -32,10 +32,24 @@ class Channel {
     return pop_locked();
   }
 
+  // Waits at most `timeout` for a value.
+  template <typename Duration>
+  std::optional<T> receive_for(Duration timeout) {
+    std::unique_lock lock(mutex_);
+    ready_.wait_for(lock, timeout, [this] { return closed_ || !queue_.empty(); });
+    return pop_locked();
+  }
+
   // Never waits.
   std::optional<T> try_receive() {
     std::lock_guard lock(mutex_);
     return pop_locked();
+  }
+
+  // Closed and drained: nothing more will come.
+  bool is_finished() {
+    std::lock_guard lock(mutex_);
+    return closed_ && queue_.empty();
   }
 
   void close() {

@@ -227,4 +227,15 @@ void orvo_audio_engine_stop_audio_io(OrvoAudioEngine* engine) {
   engine->slot.reset();
 }
 
+bool orvo_audio_engine_start_recording(OrvoAudioEngine* engine, uint64_t track_index,
+                                       const char* path) {
+  const auto text = orvo::ffi::utf8_argument(path);
+  return text && engine->engine.start_recording(static_cast<std::size_t>(track_index),
+                                                std::filesystem::path(*text));
+}
+
+void orvo_audio_engine_stop_recording(OrvoAudioEngine* engine) {
+  engine->engine.stop_recording();
+}
+
 }  // extern "C"

@@ -10,6 +10,7 @@
 
 #include "orvo.h"
 #include "orvo/engine/audio_engine.h"
+#include "orvo/export/chapter_sequence.h"
 
 // The interface's view of the device: the audio-thread context and the device's frames in the
 // engine's layout, sized for the prepared buffer.
@@ -30,6 +31,10 @@ struct OrvoAudioEngineUpdates {
 
 struct OrvoPlaybackSequence {
   orvo::ProjectSequence sequence;
+};
+
+struct OrvoChapterSequence {
+  orvo::ChapterSequence chapters;
 };
 
 struct OrvoPluginSubstitutionMap {

@@ -190,6 +190,68 @@ void AudioEngine::update_plugin_slot_layout(
   }
 }
 
+void AudioEngine::export_to_file(const std::filesystem::path& path, bool is_mp3,
+                                 std::uint16_t channels, std::uint32_t sample_rate,
+                                 std::uint32_t block_size, std::optional<ChapterSequence> chapters,
+                                 const std::unordered_map<void*, void*>& substitutions) {
+  const AudioRenderer* live = renderer();
+  DeferredShared<PlaybackSequence> sequence =
+      live ? live->current_sequence() : DeferredShared<PlaybackSequence>::make(collector_);
+  if (chapters) {
+    chapters->finalise(sequence->length());
+  }
+  auto offline = std::make_shared<AudioRenderer>(collector_, sample_rate, block_size, 0, channels,
+                                                 std::move(sequence),
+                                                 live ? live->plugin_function() : nullptr);
+  if (live) {
+    live->copy_output_node_parameters_to(*offline);
+  }
+  const auto substitute = [&substitutions](OutputStrip& strip) {
+    for (std::size_t slot = 0; slot < plugin_slots_per_strip; ++slot) {
+      if (void* handle = strip.plugin_slots()[slot].handle()) {
+        auto copy = substitutions.find(handle);
+        strip.update_plugin_handle(slot, copy == substitutions.end() ? nullptr : copy->second);
+      }
+    }
+  };
+  for (std::size_t channel = 0; channel < max_output_channels; ++channel) {
+    substitute(*offline->output_at_index(channel));
+  }
+  substitute(offline->master_output());
+  offline->set_is_playing(true);
+  if (!exporter_.send(export_command::Start{std::move(offline), std::move(chapters), path, is_mp3,
+                                            channels, sample_rate, block_size})) {
+    log_line("[ERROR] failed to send command: the export worker has ended");
+  }
+}
+
+void AudioEngine::cancel_export() {
+  if (!exporter_.send(export_command::Cancel{})) {
+    log_line("[ERROR] failed to send command: the export worker has ended");
+  }
+}
+
+void AudioEngine::drain_export_results() {
+  while (std::optional<ExportResult> result = exporter_.try_receive()) {
+    if (std::holds_alternative<export_result::Started>(*result)) {
+      updates_.emplace_back(engine_update::ExportStarted{});
+    } else if (const auto* progress = std::get_if<export_result::Progress>(&*result)) {
+      // The worker reports after every 32 frames; within one update only the latest counts.
+      if (!updates_.empty() &&
+          std::holds_alternative<engine_update::ExportProgress>(updates_.back())) {
+        updates_.back() = engine_update::ExportProgress{progress->total, progress->position};
+      } else {
+        updates_.emplace_back(engine_update::ExportProgress{progress->total, progress->position});
+      }
+    } else if (const auto* completed = std::get_if<export_result::Completed>(&*result)) {
+      updates_.emplace_back(
+          engine_update::ExportFinished{completed->path.string(), completed->error});
+    } else if (std::holds_alternative<export_result::Cancelled>(*result)) {
+      updates_.emplace_back(engine_update::ExportFinished{"", std::nullopt});
+    }
+  }
+}
+
 void AudioEngine::reset_playback_sequence(PlaybackSequence sequence) {
   if (io_) {
     io_->sequences.send(DeferredShared<PlaybackSequence>::make(collector_, std::move(sequence)));
@@ -280,6 +342,7 @@ std::vector<AudioEngineUpdate> AudioEngine::update() {
   while (std::optional<ImportResult> result = importer_.try_receive()) {
     std::visit([this](auto& r) { handle(r); }, *result);
   }
+  drain_export_results();
   return std::exchange(updates_, {});
 }
 

@@ -5,12 +5,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "orvo/buffer/buffer_registry.h"
 #include "orvo/engine/audio_engine_update.h"
 #include "orvo/engine/audio_renderer.h"
 #include "orvo/engine/master_output_cache.h"
+#include "orvo/export/audio_exporter.h"
 #include "orvo/import/audio_importer.h"
 #include "orvo/plugin/plugin_mounting_coordinator.h"
 #include "orvo/recording/recording_controller.h"
@@ -74,6 +76,16 @@ class AudioEngine {
   void unmount_all_plugins();
   void update_plugin_slot_layout(const std::array<PluginLayoutEntry, plugin_layout_size>& entries);
 
+  // ---- Export ----
+  // Renders the current sequence offline on the export thread into an MP3 (with the chapters in
+  // its tag) or a 16-bit WAV file. Plugins run as the copies `substitutions` names for the live
+  // instances; a live instance without a copy is left out.
+  void export_to_file(const std::filesystem::path& path, bool is_mp3, std::uint16_t channels,
+                      std::uint32_t sample_rate, std::uint32_t block_size,
+                      std::optional<ChapterSequence> chapters,
+                      const std::unordered_map<void*, void*>& substitutions);
+  void cancel_export();
+
   // ---- Sequence and buffers ----
   // Hands a new sequence to the audio thread; discarded without an audio I/O state.
   void reset_playback_sequence(PlaybackSequence sequence);
@@ -104,6 +116,7 @@ class AudioEngine {
   void handle(import_result::Chunk& result);
   void handle(import_result::Failure& result);
   void handle(import_result::Completed& result);
+  void drain_export_results();
 
   // Declared first so that it is destroyed last: everything below releases into it.
   DeferredCollector collector_;
@@ -111,6 +124,7 @@ class AudioEngine {
   BufferRegistry registry_;
   std::unique_ptr<AudioIoState> io_;
   AudioImporter importer_;
+  AudioExporter exporter_;
 };
 
 }  // namespace orvo

@@ -48,6 +48,7 @@ class AudioRenderer {
   const MasterOutput& master_output() const { return master_; }
 
   std::uint32_t sample_rate() const { return sample_rate_; }
+  PluginProcessFunction plugin_function() const { return plugin_function_; }
   std::uint32_t buffer_size() const { return buffer_size_; }
   std::uint16_t input_channel_count() const { return input_.channel_count(); }
   double playhead_position() const { return playhead_.load(); }

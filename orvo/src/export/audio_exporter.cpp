@@ -1,0 +1,138 @@
+#include "orvo/export/audio_exporter.h"
+
+#include <pthread.h>
+
+#include <chrono>
+#include <vector>
+
+#include "export/chapter_tag.h"
+#include "export/export_encoder.h"
+#include "orvo/log.h"
+
+namespace orvo {
+
+namespace {
+
+using ResultChannel = halvory::Channel<ExportResult>;
+
+// One export in progress: the offline renderer, its context and the encoder.
+struct RunningExport {
+  export_command::Start settings;
+  std::unique_ptr<ExportEncoder> encoder;
+  std::optional<AudioRendererContext> context;
+  double length = 0.0;
+  std::vector<AudioFrame> input = std::vector<AudioFrame>(render_quantum);
+  std::vector<AudioFrame> output = std::vector<AudioFrame>(render_quantum);
+  std::vector<float> samples;
+};
+
+std::optional<RunningExport> start(export_command::Start& command, ResultChannel& results) {
+  RunningExport running;
+  try {
+    running.encoder =
+        command.is_mp3 ? open_mp3_encoder(command.path, command.channel_count, command.sample_rate)
+                       : open_wav_encoder(command.path, command.channel_count, command.sample_rate);
+  } catch (const std::exception& error) {
+    log_line(std::string("[DEBUG] failed to start export: ") + error.what());
+    results.send(export_result::FailedToStart{error.what()});
+    return std::nullopt;
+  }
+  running.context.emplace(command.sample_rate, command.block_size, command.channel_count);
+  running.length = command.renderer->playback_length();
+  running.settings = std::move(command);
+  log_line("[DEBUG] export started");
+  results.send(export_result::Started{});
+  return running;
+}
+
+void finish(RunningExport& running, ResultChannel& results) {
+  std::optional<std::string> error;
+  try {
+    running.encoder->finish();
+  } catch (const std::exception& failure) {
+    error = failure.what();
+  }
+  const auto& settings = running.settings;
+  if (!error && settings.chapters && settings.is_mp3) {
+    try {
+      write_chapter_tag(settings.path, *settings.chapters);
+    } catch (const std::exception& failure) {
+      if (settings.chapters->entries().empty()) {
+        log_line(std::string("[DEBUG] id3 tag not exported: ") + failure.what());
+      } else {
+        error = failure.what();
+      }
+    }
+  }
+  log_line(error ? "[ERROR] export completed with error: " + *error : "[DEBUG] export completed");
+  results.send(export_result::Completed{settings.path, error});
+}
+
+// Renders one step of 32 frames and hands them to the encoder; answers whether the end is reached.
+bool render_step(RunningExport& running, ResultChannel& results) {
+  AudioRenderer& renderer = *running.settings.renderer;
+  renderer.render(running.input, running.output, *running.context);
+  running.samples.clear();
+  for (const AudioFrame& frame : running.output) {
+    running.samples.push_back(frame.l);
+    if (running.settings.channel_count >= 2) {
+      running.samples.push_back(frame.r);
+    }
+  }
+  try {
+    running.encoder->encode(running.samples);
+  } catch (const std::exception&) {
+    // A block that cannot be encoded or written is skipped; the export goes on.
+  }
+  const double position = renderer.playhead_position();
+  if (position < running.length) {
+    results.send(export_result::Progress{running.length, position});
+    return false;
+  }
+  return true;
+}
+
+void run(halvory::Channel<ExportCommand>& commands, ResultChannel& results) {
+  std::optional<RunningExport> running;
+  while (true) {
+    std::optional<ExportCommand> command =
+        running ? commands.try_receive() : commands.receive_for(std::chrono::milliseconds(100));
+    if (!command && commands.is_finished()) {
+      log_line("[DEBUG] exiting audio exporting thread");
+      return;
+    }
+    if (command && std::holds_alternative<export_command::Cancel>(*command)) {
+      running.reset();  // the partly written file stays
+      log_line("[DEBUG] export cancelled");
+      results.send(export_result::Cancelled{});
+    } else if (command) {
+      if (running) {
+        log_line("[WARN] aborting an existing export in order to start a new one");
+        running.reset();
+      }
+      running = start(std::get<export_command::Start>(*command), results);
+    }
+    if (running && render_step(*running, results)) {
+      finish(*running, results);
+      running.reset();
+    }
+  }
+}
+
+}  // namespace
+
+AudioExporter::AudioExporter()
+    : commands_(std::make_shared<halvory::Channel<ExportCommand>>()),
+      results_(std::make_shared<ResultChannel>()) {
+  worker_ = std::thread([commands = commands_, results = results_] {
+    pthread_setname_np(pthread_self(), "OrvoAudioExport");  // Linux allows 15 bytes
+    run(*commands, *results);
+  });
+}
+
+AudioExporter::~AudioExporter() {
+  commands_->close();
+  worker_.join();
+}
+
+}  // namespace orvo

@@ -1,0 +1,168 @@
+#include "export/export_encoder.h"
+
+#include <lame/lame.h>
+#include <sndfile.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "orvo/recording/recording_controller.h"
+
+namespace orvo {
+
+namespace {
+
+constexpr std::size_t mp3_buffer_size = 1048576;
+constexpr std::size_t write_buffer_size = 8192;
+
+void create_parent_folders(const std::filesystem::path& path) {
+  if (path.empty() || !path.has_filename()) {
+    throw std::runtime_error("unable to get parent dir of '" + path.string() + "'");
+  }
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  if (error) {
+    throw std::runtime_error("failed to create '" + path.parent_path().string() +
+                             "': " + error.message());
+  }
+}
+
+class Mp3Encoder final : public ExportEncoder {
+ public:
+  Mp3Encoder(const std::filesystem::path& path, std::uint16_t channels, std::uint32_t sample_rate)
+      : lame_(lame_init()) {
+    if (lame_ == nullptr) {
+      throw std::runtime_error("failed to create LAME context");
+    }
+    lame_set_num_channels(lame_, channels);
+    lame_set_in_samplerate(lame_, static_cast<int>(sample_rate));
+    lame_set_out_samplerate(lame_, static_cast<int>(sample_rate));
+    lame_set_VBR(lame_, vbr_off);
+    lame_set_bWriteVbrTag(lame_, 1);
+    if (lame_init_params(lame_) < 0) {
+      lame_close(lame_);
+      throw std::runtime_error("failed to initialize parameters for LAME context");
+    }
+    try {
+      create_parent_folders(path);
+      file_ = std::fopen(path.c_str(), "wb+");
+      if (file_ == nullptr) {
+        throw std::runtime_error("failed to create '" + path.string() + "'");
+      }
+    } catch (...) {
+      lame_close(lame_);
+      throw;
+    }
+    std::setvbuf(file_, nullptr, _IOFBF, write_buffer_size);
+    output_.resize(mp3_buffer_size);
+  }
+
+  ~Mp3Encoder() override {
+    if (file_ != nullptr) {
+      std::fclose(file_);  // dropped before the end (cancelled): the partial file stays
+      lame_close(lame_);
+    }
+  }
+
+  void encode(std::span<const float> samples) override {
+    const int frames = static_cast<int>(samples.size()) / lame_get_num_channels(lame_);
+    const int bytes =
+        lame_get_num_channels(lame_) == 1
+            ? lame_encode_buffer_ieee_float(lame_, samples.data(), samples.data(), frames,
+                                            output_.data(), static_cast<int>(output_.size()))
+            : lame_encode_buffer_interleaved_ieee_float(
+                  lame_, samples.data(), frames, output_.data(), static_cast<int>(output_.size()));
+    if (bytes < 0) {
+      throw std::runtime_error("failed to append to MP3 file: " + std::to_string(bytes));
+    }
+    append(bytes);
+  }
+
+  void finish() override {
+    const int bytes = lame_encode_flush(lame_, output_.data(), static_cast<int>(output_.size()));
+    if (bytes < 0) {
+      throw std::runtime_error("failed to finalize MP3 file write: " + std::to_string(bytes));
+    }
+    append(bytes);
+    // The first frame was reserved for the LAME tag (lengths, encoder delay and padding, which
+    // players need for the duration and gapless playback); fill it in now.
+    const std::size_t tag = lame_get_lametag_frame(lame_, output_.data(), output_.size());
+    if (tag > 0 && tag <= output_.size() && std::fseek(file_, 0, SEEK_SET) == 0) {
+      std::fwrite(output_.data(), 1, tag, file_);
+    }
+    const bool written = std::fflush(file_) == 0 && !std::ferror(file_);
+    std::fclose(std::exchange(file_, nullptr));
+    lame_close(lame_);
+    if (!written) {
+      throw std::runtime_error("failed to write the MP3 file");
+    }
+  }
+
+ private:
+  void append(int bytes) {
+    if (bytes > 0 && std::fwrite(output_.data(), 1, static_cast<std::size_t>(bytes), file_) !=
+                         static_cast<std::size_t>(bytes)) {
+      throw std::runtime_error("failed to append to MP3 file: write error");
+    }
+  }
+
+  lame_global_flags* lame_;
+  std::FILE* file_ = nullptr;
+  std::vector<unsigned char> output_;
+};
+
+class WavEncoder final : public ExportEncoder {
+ public:
+  WavEncoder(const std::filesystem::path& path, std::uint16_t channels, std::uint32_t sample_rate) {
+    create_parent_folders(path);
+    SF_INFO info{};
+    info.samplerate = static_cast<int>(sample_rate);
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    file_ = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file_ == nullptr) {
+      throw std::runtime_error(sf_strerror(nullptr));
+    }
+  }
+
+  ~WavEncoder() override {
+    if (file_ != nullptr) {
+      sf_close(file_);
+    }
+  }
+
+  void encode(std::span<const float> samples) override {
+    pcm_.resize(samples.size());
+    std::transform(samples.begin(), samples.end(), pcm_.begin(), to_pcm16);
+    if (sf_write_short(file_, pcm_.data(), static_cast<sf_count_t>(pcm_.size())) !=
+        static_cast<sf_count_t>(pcm_.size())) {
+      throw std::runtime_error(sf_strerror(file_));
+    }
+  }
+
+  void finish() override {
+    if (sf_close(std::exchange(file_, nullptr)) != 0) {
+      throw std::runtime_error("failed to finish the WAV file");
+    }
+  }
+
+ private:
+  SNDFILE* file_ = nullptr;
+  std::vector<std::int16_t> pcm_;
+};
+
+}  // namespace
+
+std::unique_ptr<ExportEncoder> open_mp3_encoder(const std::filesystem::path& path,
+                                                std::uint16_t channels, std::uint32_t sample_rate) {
+  return std::make_unique<Mp3Encoder>(path, channels, sample_rate);
+}
+
+std::unique_ptr<ExportEncoder> open_wav_encoder(const std::filesystem::path& path,
+                                                std::uint16_t channels, std::uint32_t sample_rate) {
+  return std::make_unique<WavEncoder>(path, channels, sample_rate);
+}
+
+}  // namespace orvo

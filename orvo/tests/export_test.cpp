@@ -1,0 +1,245 @@
+// Exporting a project offline to WAV and MP3, checked against the expected mix and, for MP3, by
+// ffprobe and ffmpeg reading the file.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "fixture_files.h"
+#include "orvo/engine/audio_engine.h"
+#include "orvo/recording/recording_controller.h"
+
+namespace orvo {
+namespace {
+
+using halvory::testing::read_bytes;
+using halvory::testing::run_command;
+using halvory::testing::TemporaryFolder;
+using namespace engine_update;
+
+constexpr std::uint32_t rate = 48000;
+
+std::vector<std::int16_t> pcm_of(const std::filesystem::path& wav) {
+  const auto raw = wav.string() + ".raw";
+  EXPECT_TRUE(
+      run_command("sox '" + wav.string() + "' -t raw -e signed-integer -b 16 -L '" + raw + "'"));
+  const auto bytes = read_bytes(raw);
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+std::string output_of(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) {
+      text.append(buffer, got);
+    }
+    ::pclose(pipe);
+  }
+  return text;
+}
+
+std::atomic<int> calls_on_live{0};
+std::atomic<int> calls_on_copy{0};
+int live_plugin = 0;
+int copied_plugin = 0;
+
+void count_calls(void* plugin, float*, std::uint64_t, std::uint64_t) {
+  ++(plugin == &live_plugin ? calls_on_live : calls_on_copy);
+}
+
+class ExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    source = folder / "tone.wav";
+    ASSERT_TRUE(run_command("sox -r 48000 -c 2 -n -b 16 '" + source.string() +
+                            "' synth 200000s sine 440 sine 660 gain -6"));
+    engine.create_buffer_from_file(source);
+    wait_for([](const AudioEngineUpdate& u) { return std::holds_alternative<BufferCompleted>(u); });
+    context = engine.create_audio_io_context(rate, 256, 2, 2, count_calls);
+  }
+
+  // A project of one clip of the tone from time 0 to `end` seconds on track 0.
+  void play_clip_until(double end) {
+    ProjectSequence project(1);
+    project.track(0).add_clip(
+        PlaybackClip{engine.get_lpcm_data(AudioBufferId(source)), 0.0, 0.0, end, 0.0, 0.0});
+    engine.reset_playback_sequence(PlaybackSequence::from(std::move(project)));
+    std::vector<AudioFrame> input(256), output(256);
+    context->process(input, output);  // the audio thread takes the new sequence
+  }
+
+  // Updates until `match` holds for one of them; answers every update seen.
+  template <typename Match>
+  std::vector<AudioEngineUpdate> wait_for(Match match) {
+    std::vector<AudioEngineUpdate> seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      for (auto& update : engine.update()) {
+        seen.push_back(std::move(update));
+        if (match(seen.back())) {
+          return seen;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ADD_FAILURE() << "the engine did not report in time";
+    return seen;
+  }
+
+  static bool is_finished(const AudioEngineUpdate& u) {
+    return std::holds_alternative<ExportFinished>(u);
+  }
+
+  TemporaryFolder folder{"export"};
+  std::filesystem::path source;
+  AudioEngine engine;
+  std::unique_ptr<AudioThreadContext> context;
+};
+
+TEST_F(ExportTest, WavExportHoldsTheMixUpToTheNextQuantumBoundary) {
+  play_clip_until(10000.5 / rate);
+  ChapterSequence chapters;
+  chapters.add_chapter("ignored in WAV", 0.0);
+  const auto path = folder / "new" / "folder" / "mix.wav";
+  engine.export_to_file(path, false, 2, rate, 256, chapters, {});
+  const auto updates = wait_for(is_finished);
+  const auto first_export_record = std::find_if(updates.begin(), updates.end(), [](const auto& u) {
+    return std::holds_alternative<ExportStarted>(u) || std::holds_alternative<ExportProgress>(u);
+  });
+  ASSERT_NE(first_export_record, updates.end());
+  EXPECT_TRUE(std::holds_alternative<ExportStarted>(*first_export_record));
+  const auto& finished = std::get<ExportFinished>(updates.back());
+  EXPECT_EQ(finished.path, path.string());
+  EXPECT_FALSE(finished.error.has_value());
+  double last_progress = 0.0;
+  for (const auto& update : updates) {
+    if (const auto* progress = std::get_if<ExportProgress>(&update)) {
+      EXPECT_DOUBLE_EQ(progress->total, 10000.5 / rate);
+      EXPECT_GE(progress->done, last_progress);
+      last_progress = progress->done;
+    }
+  }
+
+  const auto bytes = read_bytes(path);
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(std::string(bytes.data(), 4), "RIFF");  // no tag in a WAV file
+  const auto tone = pcm_of(source);
+  const auto mix = pcm_of(path);
+  ASSERT_EQ(mix.size(), 2u * 10016);  // 313 quanta: the first boundary at or after the end
+  for (std::size_t frame = 0; frame < 10016; ++frame) {
+    for (int side = 0; side < 2; ++side) {
+      // The clip starts at 0, so its first quantum is silent, and it ends after frame 10000.
+      const float expected =
+          frame >= 32 && frame <= 10000 ? tone[2 * frame + side] / 32767.0f : 0.0f;
+      ASSERT_EQ(mix[2 * frame + side], to_pcm16(expected)) << frame << "/" << side;
+    }
+  }
+}
+
+TEST_F(ExportTest, MonoExportTakesTheLeftChannel) {
+  play_clip_until(1000.5 / rate);
+  const auto path = folder / "mono.wav";
+  engine.export_to_file(path, false, 1, rate, 256, std::nullopt, {});
+  wait_for(is_finished);
+  const auto tone = pcm_of(source);
+  const auto mono = pcm_of(path);
+  ASSERT_EQ(mono.size(), 1024u);
+  EXPECT_EQ(mono[500], to_pcm16(tone[2 * 500] / 32767.0f));
+}
+
+TEST_F(ExportTest, Mp3ExportCarriesTheChaptersThatFfprobeReads) {
+  play_clip_until(3.0);
+  ChapterSequence chapters;
+  chapters.add_chapter("Intro", 0.0);
+  chapters.add_chapter("Late", 5.0);  // after the end: dropped
+  chapters.add_chapter("Rounding", 2.0006);
+  chapters.add_chapter("Café ☕", 1.0);
+  chapters.add_chapter("End", 3.0);  // exactly at the end: kept, zero length
+  const auto path = folder / "show.mp3";
+  engine.export_to_file(path, true, 2, rate, 256, chapters, {});
+  const auto& finished = std::get<ExportFinished>(wait_for(is_finished).back());
+  ASSERT_FALSE(finished.error.has_value()) << *finished.error;
+
+  const auto probe = nlohmann::json::parse(
+      output_of("ffprobe -v error -show_chapters -show_streams -show_format -of json '" +
+                path.string() + "'"));
+  const auto& listed = probe.at("chapters");
+  ASSERT_EQ(listed.size(), 4u);
+  const std::vector<std::tuple<std::string, std::string, std::string>> expected{
+      {"Intro", "0.000000", "1.000000"},
+      {"Café ☕", "1.000000", "2.001000"},
+      {"Rounding", "2.001000", "3.000000"},
+      {"End", "3.000000", "3.000000"}};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(listed[i].at("tags").at("title"), std::get<0>(expected[i]));
+    EXPECT_EQ(listed[i].at("start_time"), std::get<1>(expected[i]));
+    EXPECT_EQ(listed[i].at("end_time"), std::get<2>(expected[i]));
+  }
+  const auto& stream = probe.at("streams").at(0);
+  EXPECT_EQ(stream.at("codec_name"), "mp3");
+  EXPECT_EQ(stream.at("sample_rate"), "48000");
+  EXPECT_EQ(stream.at("channels"), 2);
+  EXPECT_NEAR(std::stod(probe.at("format").at("duration").get<std::string>()), 3.0, 0.05);
+  EXPECT_TRUE(run_command("ffmpeg -v error -i '" + path.string() + "' -f null - 2>/dev/null"));
+  EXPECT_EQ(std::string(read_bytes(path).data(), 3), "ID3");
+}
+
+TEST_F(ExportTest, Mp3WithoutChaptersHasNoTag) {
+  play_clip_until(0.5);
+  testing::internal::CaptureStdout();
+  engine.export_to_file(folder / "plain.mp3", true, 1, 44100, 256, ChapterSequence(), {});
+  wait_for(is_finished);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                "[DEBUG] id3 tag not exported: can't create Tag from an empty ChapterSequence"),
+            std::string::npos);
+  EXPECT_NE(std::string(read_bytes(folder / "plain.mp3").data(), 3), "ID3");
+}
+
+TEST_F(ExportTest, CancellingLeavesThePartialFileAndReportsNoPath) {
+  play_clip_until(4.0);
+  const auto path = folder / "cancelled.mp3";
+  engine.export_to_file(path, true, 2, rate, 256, std::nullopt, {});
+  engine.cancel_export();
+  const auto& finished = std::get<ExportFinished>(wait_for(is_finished).back());
+  EXPECT_EQ(finished.path, "");
+  EXPECT_FALSE(finished.error.has_value());
+  EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST_F(ExportTest, AnExportThatCannotStartReportsNothingAndTheNextOneWorks) {
+  play_clip_until(0.1);
+  testing::internal::CaptureStdout();
+  engine.export_to_file("/proc/halvory/out.mp3", true, 2, rate, 256, std::nullopt, {});
+  engine.export_to_file(folder / "after.wav", false, 2, rate, 256, std::nullopt, {});
+  const auto updates = wait_for(is_finished);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("[DEBUG] failed to start export: "),
+            std::string::npos);
+  EXPECT_EQ(std::count_if(updates.begin(), updates.end(),
+                          [](const auto& u) { return std::holds_alternative<ExportStarted>(u); }),
+            1);
+  EXPECT_EQ(std::get<ExportFinished>(updates.back()).path, (folder / "after.wav").string());
+}
+
+TEST_F(ExportTest, ExportRunsThePluginCopiesNeverTheLiveInstances) {
+  play_clip_until(0.2);
+  engine.mount_plugin_for_channel(0, 0, &live_plugin);
+  std::vector<AudioFrame> input(256), output(256);
+  context->process(input, output);  // mounted
+  calls_on_live = 0;
+  engine.export_to_file(folder / "plugins.wav", false, 2, rate, 256, std::nullopt,
+                        {{&live_plugin, &copied_plugin}});
+  wait_for(is_finished);
+  EXPECT_EQ(calls_on_live, 0);
+  EXPECT_EQ(calls_on_copy, 300);  // every quantum of 0.2 s, rounded up: 300 × 32 frames
+}
+
+}  // namespace
+}  // namespace orvo
