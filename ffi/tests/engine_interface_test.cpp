@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -289,6 +290,51 @@ TEST_F(EngineInterface, RenderingSixteenPlayingTracksNeverAllocates) {
         orvo_audio_engine_process_audio_io(engine, inputs, 2, outputs, 2, device_block));
   }
   EXPECT_GT(orvo_audio_engine_get_output_peak_level_at_index(engine, 15).left, -60.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EngineInterface, RecordsTheDeviceInputIntoAFileAndReadsItBack) {
+  orvo_audio_engine_prepare_audio_io(engine, device_block, 2, 2, nullptr, rate);
+  const auto path = folder / "recordings" / "take.wav";
+  EXPECT_FALSE(orvo_audio_engine_start_recording(engine, 0, "bad \xff path"));
+  ASSERT_TRUE(orvo_audio_engine_start_recording(engine, 0, path.c_str()));
+  EXPECT_TRUE(orvo_audio_engine_is_recording(engine));
+
+  std::vector<float> left(device_block), right(device_block), out_l(device_block),
+      out_r(device_block);
+  float* outputs[] = {out_l.data(), out_r.data()};
+  const float* inputs[] = {left.data(), right.data()};
+  constexpr std::size_t blocks = 40;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    for (uint32_t i = 0; i < device_block; ++i) {
+      const std::size_t frame = b * device_block + i;
+      left[i] = static_cast<float>(frame % 1000) / 1000.0f - 0.5f;
+      right[i] = -left[i];
+    }
+    orvo_audio_engine_process_audio_io(engine, inputs, 2, outputs, 2, device_block);
+    updates();
+  }
+  orvo_audio_engine_stop_recording(engine);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  bool read_back = false;
+  while (!read_back && std::chrono::steady_clock::now() < deadline) {
+    for (const Update& update : updates()) {
+      read_back = read_back || (update.type == 3 && update.a_text == path.string());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(read_back);
+  const std::vector<float> recorded = samples_of(path);
+  ASSERT_EQ(recorded.size(), 2 * blocks * device_block);
+  for (std::size_t frame = 0; frame < blocks * device_block; ++frame) {
+    const float input = static_cast<float>(frame % 1000) / 1000.0f - 0.5f;
+    const float expected = std::trunc(input * 32767.0f) / 32767.0f;  // 16 bits, truncated
+    ASSERT_EQ(recorded[2 * frame], expected) << frame;
+    ASSERT_EQ(recorded[2 * frame + 1], -expected) << frame;
+  }
 }
 
 }  // namespace

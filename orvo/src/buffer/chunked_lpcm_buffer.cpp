@@ -48,9 +48,16 @@ void ChunkedLpcmBuffer::get_region(std::uint16_t channel, std::uint64_t first,
     const auto out = destination.subspan(written, run);
     const DeferredShared<LpcmDataChunk> chunk =
         frame < length_ ? chunks_[frame / chunk_length].load() : DeferredShared<LpcmDataChunk>();
-    for (std::size_t i = 0; i < run; ++i) {
-      out[i] = chunk && frame + i < length_ ? chunk->get(channel, in_chunk + i) : 0.0f;
+    // Samples exist up to the buffer's length and the end of the chunk's channel.
+    std::size_t available = 0;
+    if (chunk && channel < chunk->channel_count()) {
+      const auto& samples = chunk->channel(channel);
+      const std::uint64_t in_buffer = length_ > frame ? length_ - frame : 0;
+      available = static_cast<std::size_t>(std::min<std::uint64_t>(
+          {run, in_buffer, samples.size() > in_chunk ? samples.size() - in_chunk : 0}));
+      std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(in_chunk), available, out.begin());
     }
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(available), out.end(), 0.0f);
     written += run;
   }
 }

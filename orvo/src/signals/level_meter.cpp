@@ -15,9 +15,18 @@ void ChannelLevel::push(float mean) {
   const float average =
       smoothing * mean + (1.0f - smoothing) * average_state_.load(std::memory_order_relaxed);
   average_state_.store(average, std::memory_order_relaxed);
-  window_[write_index_] = average;
+  if (write_index_ == loudest_index_) {
+    window_[write_index_] = average;  // the largest value leaves the window: find the next one
+    loudest_index_ = static_cast<std::size_t>(std::max_element(window_.begin(), window_.end()) -
+                                              window_.begin());
+  } else {
+    window_[write_index_] = average;
+    if (average >= window_[loudest_index_]) {
+      loudest_index_ = write_index_;
+    }
+  }
+  const float loudest = window_[loudest_index_];
   write_index_ = (write_index_ + 1) % window_.size();
-  const float loudest = *std::max_element(window_.begin(), window_.end());
   const float peak =
       (1.0f - smoothing) * peak_state_.load(std::memory_order_relaxed) + smoothing * loudest;
   peak_state_.store(peak, std::memory_order_relaxed);

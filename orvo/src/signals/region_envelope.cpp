@@ -25,6 +25,12 @@ void RegionEnvelope::process(const RegionEnvelopeInput& input, std::span<AudioFr
   const double frame_duration = 1.0 / sample_rate_;
   const double fade_in_end = input.playback_start + input.fade_in_duration;
   const double fade_out_start = input.playback_stop - input.fade_out_duration;
+  const double first = input.playhead;
+  const double last = static_cast<double>(frames.size() - 1) * frame_duration + input.playhead;
+  if (first >= fade_in_end && last <= fade_out_start && first >= input.playback_start &&
+      last <= input.playback_stop) {
+    return;  // the whole block lies between the fades: every gain is exactly 1
+  }
   for (std::size_t i = 0; i < frames.size(); ++i) {
     const double x = static_cast<double>(i) * frame_duration + input.playhead;
     const auto gain = static_cast<float>(calculate_gain_at(

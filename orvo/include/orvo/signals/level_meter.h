@@ -26,6 +26,8 @@ class ChannelLevel {
  private:
   std::vector<float> window_;
   std::size_t write_index_ = 0;
+  // Where the window's largest value sits, so that it is rescanned only when that value leaves.
+  std::size_t loudest_index_ = 0;
   std::atomic<float> average_{0.0f};
   std::atomic<float> average_state_{0.0f};
   std::atomic<float> peak_{0.0f};
