@@ -165,7 +165,8 @@ TEST_F(ExportTest, Mp3ExportCarriesTheChaptersThatFfprobeReads) {
   chapters.add_chapter("End", 3.0);  // exactly at the end: kept, zero length
   const auto path = folder / "show.mp3";
   engine.export_to_file(path, true, 2, rate, 256, chapters, {});
-  const auto& finished = std::get<ExportFinished>(wait_for(is_finished).back());
+  const auto updates = wait_for(is_finished);
+  const auto& finished = std::get<ExportFinished>(updates.back());
   ASSERT_FALSE(finished.error.has_value()) << *finished.error;
 
   const auto probe = nlohmann::json::parse(
@@ -208,7 +209,8 @@ TEST_F(ExportTest, CancellingLeavesThePartialFileAndReportsNoPath) {
   const auto path = folder / "cancelled.mp3";
   engine.export_to_file(path, true, 2, rate, 256, std::nullopt, {});
   engine.cancel_export();
-  const auto& finished = std::get<ExportFinished>(wait_for(is_finished).back());
+  const auto updates = wait_for(is_finished);
+  const auto& finished = std::get<ExportFinished>(updates.back());
   EXPECT_EQ(finished.path, "");
   EXPECT_FALSE(finished.error.has_value());
   EXPECT_TRUE(std::filesystem::exists(path));

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <chrono>
 #include <vector>
 
@@ -15,23 +16,80 @@ namespace {
 
 using ResultChannel = halvory::Channel<ExportResult>;
 
+// Encodes on a thread of its own, so that encoding one stretch overlaps with rendering the next.
+// Samples travel in batches; rendering waits while too many are pending.
+class PipelinedEncoder {
+ public:
+  static constexpr std::size_t batch_frames = 4096;
+
+  explicit PipelinedEncoder(std::unique_ptr<ExportEncoder> encoder)
+      : encoder_(std::move(encoder)), thread_([this] { run(); }) {}
+  // Stops without finishing the file (a cancelled export keeps what was written).
+  ~PipelinedEncoder() {
+    if (thread_.joinable()) {
+      dropped_ = true;
+      batches_.close();
+      thread_.join();
+    }
+  }
+
+  void encode(std::vector<float> batch) {
+    while (pending_.load() >= max_pending) {
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    ++pending_;
+    batches_.send(std::move(batch));
+  }
+
+  // Encodes what is pending, then flushes and closes the file. Throws std::runtime_error.
+  void finish() {
+    batches_.close();
+    thread_.join();
+    encoder_->finish();
+  }
+
+ private:
+  static constexpr int max_pending = 16;
+
+  void run() {
+    pthread_setname_np(pthread_self(), "OrvoExportCodec");
+    while (std::optional<std::vector<float>> batch = batches_.receive()) {
+      if (!dropped_) {
+        try {
+          encoder_->encode(*batch);
+        } catch (const std::exception&) {
+          // A stretch that cannot be encoded or written is skipped; the export goes on.
+        }
+      }
+      --pending_;
+    }
+  }
+
+  std::unique_ptr<ExportEncoder> encoder_;
+  halvory::Channel<std::vector<float>> batches_;
+  std::atomic<int> pending_{0};
+  std::atomic<bool> dropped_{false};
+  std::thread thread_;
+};
+
 // One export in progress: the offline renderer, its context and the encoder.
 struct RunningExport {
   export_command::Start settings;
-  std::unique_ptr<ExportEncoder> encoder;
+  std::unique_ptr<PipelinedEncoder> encoder;
   std::optional<AudioRendererContext> context;
   double length = 0.0;
   std::vector<AudioFrame> input = std::vector<AudioFrame>(render_quantum);
   std::vector<AudioFrame> output = std::vector<AudioFrame>(render_quantum);
-  std::vector<float> samples;
+  std::vector<float> batch;  // rendered samples not yet handed to the encoder
 };
 
 std::optional<RunningExport> start(export_command::Start& command, ResultChannel& results) {
   RunningExport running;
   try {
-    running.encoder =
-        command.is_mp3 ? open_mp3_encoder(command.path, command.channel_count, command.sample_rate)
-                       : open_wav_encoder(command.path, command.channel_count, command.sample_rate);
+    running.encoder = std::make_unique<PipelinedEncoder>(
+        command.is_mp3
+            ? open_mp3_encoder(command.path, command.channel_count, command.sample_rate)
+            : open_wav_encoder(command.path, command.channel_count, command.sample_rate));
   } catch (const std::exception& error) {
     log_line(std::string("[DEBUG] failed to start export: ") + error.what());
     results.send(export_result::FailedToStart{error.what()});
@@ -48,6 +106,7 @@ std::optional<RunningExport> start(export_command::Start& command, ResultChannel
 void finish(RunningExport& running, ResultChannel& results) {
   std::optional<std::string> error;
   try {
+    running.encoder->encode(std::move(running.batch));
     running.encoder->finish();
   } catch (const std::exception& failure) {
     error = failure.what();
@@ -72,17 +131,15 @@ void finish(RunningExport& running, ResultChannel& results) {
 bool render_step(RunningExport& running, ResultChannel& results) {
   AudioRenderer& renderer = *running.settings.renderer;
   renderer.render(running.input, running.output, *running.context);
-  running.samples.clear();
   for (const AudioFrame& frame : running.output) {
-    running.samples.push_back(frame.l);
+    running.batch.push_back(frame.l);
     if (running.settings.channel_count >= 2) {
-      running.samples.push_back(frame.r);
+      running.batch.push_back(frame.r);
     }
   }
-  try {
-    running.encoder->encode(running.samples);
-  } catch (const std::exception&) {
-    // A block that cannot be encoded or written is skipped; the export goes on.
+  const std::size_t channels = running.settings.channel_count >= 2 ? 2 : 1;
+  if (running.batch.size() >= PipelinedEncoder::batch_frames * channels) {
+    running.encoder->encode(std::exchange(running.batch, {}));
   }
   const double position = renderer.playhead_position();
   if (position < running.length) {
