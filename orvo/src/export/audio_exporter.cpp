@@ -81,7 +81,10 @@ struct RunningExport {
   std::vector<AudioFrame> input = std::vector<AudioFrame>(render_quantum);
   std::vector<AudioFrame> output = std::vector<AudioFrame>(render_quantum);
   std::vector<float> batch;  // rendered samples not yet handed to the encoder
+  int steps_since_progress = 0;
 };
+
+constexpr int progress_interval = 64;  // steps of 32 frames between progress reports
 
 std::optional<RunningExport> start(export_command::Start& command, ResultChannel& results) {
   RunningExport running;
@@ -143,7 +146,12 @@ bool render_step(RunningExport& running, ResultChannel& results) {
   }
   const double position = renderer.playhead_position();
   if (position < running.length) {
-    results.send(export_result::Progress{running.length, position});
+    // Progress every 32 frames would be hundreds of thousands of messages per export; the engine
+    // reports only the latest one per update anyway.
+    if (++running.steps_since_progress == progress_interval) {
+      running.steps_since_progress = 0;
+      results.send(export_result::Progress{running.length, position});
+    }
     return false;
   }
   return true;
