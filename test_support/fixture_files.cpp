@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -27,6 +28,18 @@ bool run_command(const std::string& command) {
 std::vector<char> read_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::int16_t> pcm16_of(const std::filesystem::path& audio) {
+  const auto raw = audio.string() + ".raw";
+  if (!run_command("sox '" + audio.string() + "' -t raw -e signed-integer -b 16 -L '" + raw +
+                   "'")) {
+    return {};
+  }
+  const std::vector<char> bytes = read_bytes(raw);
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
 }
 
 }  // namespace halvory::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ class TemporaryFolder {
 // Runs a fixture-making command (sox, lame, mpg123) through the shell; false when it failed.
 // Only for fixed command lines written in tests.
 bool run_command(const std::string& command);
+
+// The 16-bit samples of an audio file as sox reads them out, interleaved.
+std::vector<std::int16_t> pcm16_of(const std::filesystem::path& audio);
 
 // The whole content of a file.
 std::vector<char> read_bytes(const std::filesystem::path& path);

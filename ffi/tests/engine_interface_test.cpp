@@ -23,17 +23,11 @@ using halvory::testing::TemporaryFolder;
 constexpr double rate = 48000.0;
 constexpr uint32_t device_block = 256;
 
-// The 16-bit samples of a WAV file as sox reads them out, converted as the engine defines it.
+// The 16-bit samples of a WAV file, converted as the engine defines it.
 std::vector<float> samples_of(const std::filesystem::path& wav) {
-  const auto raw = wav.string() + ".raw";
-  EXPECT_TRUE(
-      run_command("sox '" + wav.string() + "' -t raw -e signed-integer -b 16 -L '" + raw + "'"));
-  const std::vector<char> bytes = read_bytes(raw);
-  std::vector<float> samples(bytes.size() / 2);
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    int16_t value = 0;
-    std::memcpy(&value, bytes.data() + 2 * i, 2);
-    samples[i] = static_cast<float>(value) / 32767.0f;
+  std::vector<float> samples;
+  for (std::int16_t value : halvory::testing::pcm16_of(wav)) {
+    samples.push_back(static_cast<float>(value) / 32767.0f);
   }
   return samples;
 }

@@ -17,22 +17,13 @@
 namespace orvo {
 namespace {
 
+using halvory::testing::pcm16_of;
 using halvory::testing::read_bytes;
 using halvory::testing::run_command;
 using halvory::testing::TemporaryFolder;
 using namespace engine_update;
 
 constexpr std::uint32_t rate = 48000;
-
-std::vector<std::int16_t> pcm_of(const std::filesystem::path& wav) {
-  const auto raw = wav.string() + ".raw";
-  EXPECT_TRUE(
-      run_command("sox '" + wav.string() + "' -t raw -e signed-integer -b 16 -L '" + raw + "'"));
-  const auto bytes = read_bytes(raw);
-  std::vector<std::int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-  return samples;
-}
 
 std::string output_of(const std::string& command) {
   std::string text;
@@ -131,8 +122,8 @@ TEST_F(ExportTest, WavExportHoldsTheMixUpToTheNextQuantumBoundary) {
   const auto bytes = read_bytes(path);
   ASSERT_GE(bytes.size(), 4u);
   EXPECT_EQ(std::string(bytes.data(), 4), "RIFF");  // no tag in a WAV file
-  const auto tone = pcm_of(source);
-  const auto mix = pcm_of(path);
+  const auto tone = pcm16_of(source);
+  const auto mix = pcm16_of(path);
   ASSERT_EQ(mix.size(), 2u * 10016);  // 313 quanta: the first boundary at or after the end
   for (std::size_t frame = 0; frame < 10016; ++frame) {
     for (int side = 0; side < 2; ++side) {
@@ -149,8 +140,8 @@ TEST_F(ExportTest, MonoExportTakesTheLeftChannel) {
   const auto path = folder / "mono.wav";
   engine.export_to_file(path, false, 1, rate, 256, std::nullopt, {});
   wait_for(is_finished);
-  const auto tone = pcm_of(source);
-  const auto mono = pcm_of(path);
+  const auto tone = pcm16_of(source);
+  const auto mono = pcm16_of(path);
   ASSERT_EQ(mono.size(), 1024u);
   EXPECT_EQ(mono[500], to_pcm16(tone[2 * 500] / 32767.0f));
 }

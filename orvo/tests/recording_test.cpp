@@ -16,7 +16,7 @@
 namespace orvo {
 namespace {
 
-using halvory::testing::read_bytes;
+using halvory::testing::pcm16_of;
 using halvory::testing::run_command;
 using halvory::testing::TemporaryFolder;
 
@@ -29,15 +29,6 @@ float test_signal(std::size_t frame, int channel) {
 }
 
 // The 16-bit samples of a WAV file, as sox reads them out.
-std::vector<std::int16_t> pcm_of(const std::filesystem::path& wav) {
-  const auto raw = wav.string() + ".raw";
-  EXPECT_TRUE(
-      run_command("sox '" + wav.string() + "' -t raw -e signed-integer -b 16 -L '" + raw + "'"));
-  const auto bytes = read_bytes(raw);
-  std::vector<std::int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-  return samples;
-}
 
 class RecordingTest : public ::testing::Test {
  protected:
@@ -114,7 +105,7 @@ TEST_F(RecordingTest, TheFileHoldsTheInputAndComesBackAsABuffer) {
     updates = engine.update();
   }
   ASSERT_EQ(chunk_updates, 2u);  // the writer closed the file before it was read back
-  const auto pcm = pcm_of(path);
+  const auto pcm = pcm16_of(path);
   ASSERT_EQ(pcm.size(), 2 * frames);
   for (std::size_t frame = 0; frame < frames; ++frame) {
     ASSERT_EQ(pcm[2 * frame], to_pcm16(test_signal(frame, 0))) << frame;
@@ -144,7 +135,7 @@ TEST_F(RecordingTest, EachUpdateTakesAFifthOfASecondIntoTheLiveWaveform) {
   EXPECT_EQ(zoomed->size(), 11u);  // x = 0, 0.01, … 0.1
   engine.stop_recording();
   wait_for_read_back();
-  EXPECT_EQ(pcm_of(path).size(), 9600u);  // one channel; only what was drained was written
+  EXPECT_EQ(pcm16_of(path).size(), 9600u);  // one channel; only what was drained was written
 }
 
 TEST_F(RecordingTest, ARecordingNeedsInputsAndASecondStartClosesTheFirstFile) {
@@ -168,8 +159,8 @@ TEST_F(RecordingTest, ARecordingNeedsInputsAndASecondStartClosesTheFirstFile) {
   EXPECT_NE(printed.find("[WARN] another encoder is active, finalizing it now in order to create "
                          "a new one"),
             std::string::npos);
-  EXPECT_EQ(pcm_of(folder / "first.wav").size(), 2u * block);  // four inputs: two channels kept
-  EXPECT_EQ(pcm_of(folder / "second.wav").size(), 2u * block);
+  EXPECT_EQ(pcm16_of(folder / "first.wav").size(), 2u * block);  // four inputs: two channels kept
+  EXPECT_EQ(pcm16_of(folder / "second.wav").size(), 2u * block);
 }
 
 TEST_F(RecordingTest, AnEmptyPathKeepsMeteringAndFailsOnlyTheFile) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace halvory {
@@ -51,6 +52,14 @@ inline bool is_valid_utf8(std::string_view text) {
     i += length;
   }
   return true;
+}
+
+// A C string argument as text, or none when it is null or not UTF-8.
+inline std::optional<std::string_view> utf8_argument(const char* text) {
+  if (text == nullptr || !is_valid_utf8(text)) {
+    return std::nullopt;
+  }
+  return std::string_view(text);
 }
 
 }  // namespace halvory

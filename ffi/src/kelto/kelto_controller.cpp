@@ -1,7 +1,6 @@
 // Controller lifetime, project files, history, settings and recording.
 
-#include <algorithm>
-
+#include "halvory/c_string.h"
 #include "halvory/utf8.h"
 #include "kelto/handles.h"
 #include "kelto/log.h"
@@ -13,26 +12,11 @@ using kelto::ffi::utf8_argument;
 namespace kelto::ffi {
 
 std::optional<std::string_view> utf8_argument(const char* text) {
-  if (text == nullptr) {
-    return std::nullopt;
-  }
-  const std::string_view view(text);
-  if (!halvory::is_valid_utf8(view)) {
-    return std::nullopt;
-  }
-  return view;
+  return halvory::utf8_argument(text);
 }
 
 char* copy_out(std::string_view text) {
-  if (text.find('\0') != std::string_view::npos) {
-    text = {};
-  }
-  auto* copy = static_cast<char*>(std::malloc(text.size() + 1));
-  if (copy != nullptr) {
-    std::copy(text.begin(), text.end(), copy);
-    copy[text.size()] = '\0';
-  }
-  return copy;
+  return halvory::copy_to_c_string(text.find('\0') == std::string_view::npos ? text : "");
 }
 
 }  // namespace kelto::ffi

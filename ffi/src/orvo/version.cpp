@@ -1,16 +1,13 @@
-#include <algorithm>
 #include <cstdlib>
 
+#include "halvory/c_string.h"
 #include "halvory/utf8.h"
 #include "orvo/engine_handle.h"
 
 namespace orvo::ffi {
 
 std::optional<std::string_view> utf8_argument(const char* text) {
-  if (text == nullptr || !halvory::is_valid_utf8(text)) {
-    return std::nullopt;
-  }
-  return std::string_view(text);
+  return halvory::utf8_argument(text);
 }
 
 std::string_view utf8_or_empty(const char* text) {
@@ -18,12 +15,7 @@ std::string_view utf8_or_empty(const char* text) {
 }
 
 char* copy_out(std::string_view text) {
-  auto* copy = static_cast<char*>(std::malloc(text.size() + 1));
-  if (copy != nullptr) {
-    std::copy(text.begin(), text.end(), copy);
-    copy[text.size()] = '\0';
-  }
-  return copy;
+  return halvory::copy_to_c_string(text);
 }
 
 }  // namespace orvo::ffi
