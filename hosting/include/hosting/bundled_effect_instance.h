@@ -1,0 +1,53 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "hosting/abstract_plugin_instance.h"
+#include "hosting/audio_plugin_parameter.h"
+
+namespace vorrand::vexal {
+
+// A built-in effect: a fixed list of parameters, saved as one little-endian binary64 per
+// parameter. New parameter values reach the DSP on the audio thread at the start of the next
+// block, so the UI thread never touches DSP state while a block runs.
+class BundledEffectInstance : public AbstractPluginInstance {
+ public:
+  explicit BundledEffectInstance(std::vector<AudioPluginParameter> parameters);
+
+  std::vector<std::uint8_t> GetPluginState() const override;
+  // Ignored unless the length is a multiple of 8; values are clamped to their ranges.
+  void SetPluginState(const std::vector<std::uint8_t>& state) override;
+  bool HasPluginStateChanged() const override { return state_changed_.load(); }
+  void ResetPluginStateChangeFlag() override { state_changed_.store(false); }
+  // The built-in effects' editors are not part of this library yet: they have none to show.
+  bool IsShowingEditor() override { return false; }
+  void ShowEditor() override {}
+  void CloseEditor() override {}
+  void Release() override {}
+
+  std::vector<AudioPluginParameter>& GetParameters() { return parameters_; }
+  const std::vector<AudioPluginParameter>& GetParameters() const { return parameters_; }
+  // UI thread: marks the current values to be applied at the start of the next block.
+  void UpdateParameters() { ++generation_; }
+  // UI thread, for an editor: sets a value and marks the state as changed.
+  void SetParameterFromEditor(std::size_t index, double value);
+
+ protected:
+  double ParameterValue(std::size_t index) const { return parameters_[index].value(); }
+  // Audio thread: applies the parameters when they changed since the last block.
+  void ApplyPendingParameters();
+  // Pushes the current values into the DSP object; called on the audio thread between blocks,
+  // or on the UI thread while no block runs (Prepare).
+  virtual void ApplyParameters() {}
+  void ApplyParametersNow();
+
+ private:
+  std::vector<AudioPluginParameter> parameters_;
+  std::atomic<bool> state_changed_{false};
+  std::atomic<std::uint64_t> generation_{0};
+  std::uint64_t applied_generation_ = 0;
+};
+
+}  // namespace vorrand::vexal
