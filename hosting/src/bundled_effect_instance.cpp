@@ -8,6 +8,31 @@ namespace vorrand::vexal {
 BundledEffectInstance::BundledEffectInstance(std::vector<AudioPluginParameter> parameters)
     : parameters_(std::move(parameters)) {}
 
+BundledEffectInstance::~BundledEffectInstance() = default;
+
+std::unique_ptr<BundledEffectEditor> BundledEffectInstance::CreateEditor() {
+  const QSize size = EditorSize();
+  return std::make_unique<BundledEffectEditor>(
+      size.width(), size.height(), QUrl("qrc:/BundledEffects/BundledEffectEditor.qml"),
+      QString::fromStdString(GetPluginDescription()->GetName()), parameters_);
+}
+
+void BundledEffectInstance::ShowEditor() {
+  editor_.reset();
+  editor_ = CreateEditor();
+  editor_->SetParameterUpdateCallback([this] {
+    UpdateParameters();
+    state_changed_.store(true);
+  });
+}
+
+bool BundledEffectInstance::IsShowingEditor() {
+  if (editor_ && editor_->IsClosePending()) {
+    editor_.reset();
+  }
+  return editor_ != nullptr;
+}
+
 std::vector<std::uint8_t> BundledEffectInstance::GetPluginState() const {
   std::vector<std::uint8_t> state;
   state.reserve(parameters_.size() * 8);

@@ -17,6 +17,7 @@ class BundledCompressorInstance final : public BundledEffectInstance {
   BundledCompressorInstance();
   static std::shared_ptr<BundledEffectDescription> CreatePluginDescription();
   std::shared_ptr<AbstractPluginDescription> GetPluginDescription() const override;
+  QSize EditorSize() const override { return {400, 190}; }
   void Prepare(double sample_rate, int channel_count, int block_size) override;
   void Process(float* samples, int channel_count, int frame_count) override;
   void Reset() override { compressor_.reset(); }

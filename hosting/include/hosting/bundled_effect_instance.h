@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QSize>
+
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "hosting/abstract_plugin_instance.h"
 #include "hosting/audio_plugin_parameter.h"
+#include "hosting/bundled_effect_editor.h"
 
 namespace vorrand::vexal {
 
@@ -15,17 +19,21 @@ namespace vorrand::vexal {
 class BundledEffectInstance : public AbstractPluginInstance {
  public:
   explicit BundledEffectInstance(std::vector<AudioPluginParameter> parameters);
+  ~BundledEffectInstance() override;
 
   std::vector<std::uint8_t> GetPluginState() const override;
   // Ignored unless the length is a multiple of 8; values are clamped to their ranges.
   void SetPluginState(const std::vector<std::uint8_t>& state) override;
   bool HasPluginStateChanged() const override { return state_changed_.load(); }
   void ResetPluginStateChangeFlag() override { state_changed_.store(false); }
-  // The built-in effects' editors are not part of this library yet: they have none to show.
-  bool IsShowingEditor() override { return false; }
-  void ShowEditor() override {}
-  void CloseEditor() override {}
+  // Destroys an editor whose window the user closed, then answers whether one is open.
+  bool IsShowingEditor() override;
+  void ShowEditor() override;
+  void CloseEditor() override { editor_.reset(); }
   void Release() override {}
+  // The QML editor over this effect's parameters, titled with its name.
+  virtual std::unique_ptr<BundledEffectEditor> CreateEditor();
+  BundledEffectEditor* Editor() { return editor_.get(); }
 
   std::vector<AudioPluginParameter>& GetParameters() { return parameters_; }
   const std::vector<AudioPluginParameter>& GetParameters() const { return parameters_; }
@@ -42,12 +50,15 @@ class BundledEffectInstance : public AbstractPluginInstance {
   // or on the UI thread while no block runs (Prepare).
   virtual void ApplyParameters() {}
   void ApplyParametersNow();
+  // The editor window's fixed size.
+  virtual QSize EditorSize() const = 0;
 
  private:
   std::vector<AudioPluginParameter> parameters_;
   std::atomic<bool> state_changed_{false};
   std::atomic<std::uint64_t> generation_{0};
   std::uint64_t applied_generation_ = 0;
+  std::unique_ptr<BundledEffectEditor> editor_;
 };
 
 }  // namespace vorrand::vexal

@@ -17,6 +17,7 @@ class BundledGainInstance final : public BundledEffectInstance {
   BundledGainInstance();
   static std::shared_ptr<BundledEffectDescription> CreatePluginDescription();
   std::shared_ptr<AbstractPluginDescription> GetPluginDescription() const override;
+  QSize EditorSize() const override { return {400, 100}; }
   void Prepare(double, int, int) override {}
   void Process(float* samples, int channel_count, int frame_count) override;
   void Reset() override {}

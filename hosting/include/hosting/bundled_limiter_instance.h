@@ -17,6 +17,7 @@ class BundledLimiterInstance final : public BundledEffectInstance {
   BundledLimiterInstance();
   static std::shared_ptr<BundledEffectDescription> CreatePluginDescription();
   std::shared_ptr<AbstractPluginDescription> GetPluginDescription() const override;
+  QSize EditorSize() const override { return {400, 100}; }
   void Prepare(double sample_rate, int channel_count, int block_size) override;
   void Process(float* samples, int channel_count, int frame_count) override;
   void Reset() override { limiter_.reset(); }
