@@ -61,6 +61,9 @@ TEST(BundledEffectEditor, ASwitchIsNotContinuousAndReopeningReplacesTheEditor) {
 }  // namespace vorrand::vexal
 
 int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");  // also when CTest lists the tests at build time
+  }
   QGuiApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
