@@ -1,9 +1,5 @@
 #include "xvfb_server.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,9 +7,8 @@
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <vector>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace halvory::testing {
 
@@ -23,20 +18,7 @@ XvfbServer::XvfbServer() {
     ++display;
   }
   const std::string name = ":" + std::to_string(display);
-  std::vector<std::string> arguments{"Xvfb",         name,        "-screen", "0",
-                                     "1280x1024x24", "-nolisten", "tcp"};
-  std::vector<char*> argv;
-  for (auto& argument : arguments) {
-    argv.push_back(argument.data());
-  }
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) {
-    pid_ = -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
+  pid_ = spawn_quietly({"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
   const auto socket = "/tmp/.X11-unix/X" + std::to_string(display);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (pid_ > 0 && !std::filesystem::exists(socket) &&
@@ -48,10 +30,7 @@ XvfbServer::XvfbServer() {
 }
 
 XvfbServer::~XvfbServer() {
-  if (pid_ > 0) {
-    ::kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
+  terminate_child(pid_);
 }
 
 }  // namespace halvory::testing

@@ -2,25 +2,11 @@
 
 #include <QWindow>
 
-#include <functional>
+#include "hosting/editor_dialog.h"
 
 namespace vorrand::vexal {
 
-// The native window a hosted plugin's editor is embedded in: a dialog that stays on top, sized
-// to the editor, and that reports when the user closes it.
-class AudioPluginWindow : public QWindow {
- public:
-  AudioPluginWindow();
-  void SetSize(int width, int height);
-  void SetWindowWillCloseCallback(std::function<void()> callback) {
-    will_close_ = std::move(callback);
-  }
-
- protected:
-  bool event(QEvent* event) override;
-
- private:
-  std::function<void()> will_close_;
-};
+// The native window a hosted plugin's editor is embedded in, sized to the editor.
+class AudioPluginWindow : public EditorDialog<QWindow> {};
 
 }  // namespace vorrand::vexal

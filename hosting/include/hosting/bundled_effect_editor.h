@@ -3,28 +3,17 @@
 #include <QQuickView>
 #include <QUrl>
 
-#include <functional>
 #include <memory>
 
 #include "hosting/bundled_effect_data_adaptor.h"
+#include "hosting/editor_dialog.h"
 
 namespace vorrand::vexal {
 
-// The window of a built-in effect's editor: a fixed-size dialog that stays on top and reports
-// when the user closes it.
-class BundledEffectWindow : public QQuickView {
+// The window of a built-in effect's editor; the QML content follows its size.
+class BundledEffectWindow : public EditorDialog<QQuickView> {
  public:
-  BundledEffectWindow();
-  void SetSize(int width, int height);
-  void SetWindowWillCloseCallback(std::function<void()> callback) {
-    will_close_ = std::move(callback);
-  }
-
- protected:
-  bool event(QEvent* event) override;
-
- private:
-  std::function<void()> will_close_;
+  BundledEffectWindow() { setResizeMode(QQuickView::SizeRootObjectToView); }
 };
 
 // A built-in effect's editor: the parameter list model and the QML window showing it.

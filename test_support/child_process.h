@@ -1,0 +1,20 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace halvory::testing {
+
+// Starts a helper program (a server a test needs) with its arguments, without a shell and with
+// its output discarded; answers its process id or -1.
+pid_t spawn_quietly(std::vector<std::string> arguments);
+
+// Waits for a child to end; its exit status, or -1 when it did not exit normally.
+int wait_for_exit(pid_t pid);
+
+// Asks a child to end and reaps it; nothing for -1.
+void terminate_child(pid_t pid);
+
+}  // namespace halvory::testing
