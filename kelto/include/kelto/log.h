@@ -1,15 +1,9 @@
 #pragma once
 
-#include <cstdio>
-#include <string_view>
+#include "halvory/log.h"
 
 namespace kelto {
 
-// Writes one diagnostic line to standard output; `line` carries its own "[ERROR] " style prefix.
-inline void log_line(std::string_view line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
+using halvory::log_line;
 
 }  // namespace kelto
