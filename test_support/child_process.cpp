@@ -10,7 +10,11 @@ extern char** environ;
 
 namespace halvory::testing {
 
-pid_t spawn_quietly(std::vector<std::string> arguments) {
+namespace {
+
+// Starts a program with standard error discarded and standard output sent to `output_fd`, or
+// discarded when it is -1.
+pid_t spawn(std::vector<std::string>& arguments, int output_fd) {
   std::vector<char*> argv;
   for (auto& argument : arguments) {
     argv.push_back(argument.data());
@@ -18,12 +22,42 @@ pid_t spawn_quietly(std::vector<std::string> arguments) {
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (output_fd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, output_fd, STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
   const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   return failed == 0 ? pid : -1;
+}
+
+}  // namespace
+
+pid_t spawn_quietly(std::vector<std::string> arguments) {
+  return spawn(arguments, -1);
+}
+
+ChildOutput run_and_capture(std::vector<std::string> arguments) {
+  int pipe_ends[2];
+  if (::pipe2(pipe_ends, O_CLOEXEC) != 0) {
+    return {-1, {}};
+  }
+  const pid_t pid = spawn(arguments, pipe_ends[1]);
+  ::close(pipe_ends[1]);
+  ChildOutput result{-1, {}};
+  char block[4096];
+  ssize_t count = 0;
+  while ((count = ::read(pipe_ends[0], block, sizeof block)) > 0) {
+    result.output.append(block, static_cast<std::size_t>(count));
+  }
+  ::close(pipe_ends[0]);
+  if (pid > 0) {
+    result.exit_status = wait_for_exit(pid);
+  }
+  return result;
 }
 
 int wait_for_exit(pid_t pid) {

@@ -11,6 +11,14 @@ namespace halvory::testing {
 // its output discarded; answers its process id or -1.
 pid_t spawn_quietly(std::vector<std::string> arguments);
 
+struct ChildOutput {
+  int exit_status;     // -1 when the program did not start or exit normally
+  std::string output;  // what it wrote to standard output
+};
+
+// Runs a program to its end without a shell, collecting its standard output.
+ChildOutput run_and_capture(std::vector<std::string> arguments);
+
 // Waits for a child to end; its exit status, or -1 when it did not exit normally.
 int wait_for_exit(pid_t pid);
 

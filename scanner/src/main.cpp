@@ -1,0 +1,5 @@
+#include "plugin_scanner.h"
+
+int main(int argc, char** argv) {
+  return vorrand::trevan::main(argc, argv);
+}
