@@ -2,6 +2,8 @@
 # application needs. Debian strips the sources of JUCE's image and audio-format dependencies,
 # so those come from pkg-config.
 find_package(JUCE CONFIG REQUIRED)
+# JUCE's code generator serves the test plugins in other folders too.
+set_target_properties(juce::juceaide PROPERTIES IMPORTED_GLOBAL TRUE)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(JUCE_SYSTEM_LIBRARIES REQUIRED IMPORTED_TARGET
   libpng libjpeg flac vorbis vorbisfile vorbisenc ogg zlib freetype2 alsa)

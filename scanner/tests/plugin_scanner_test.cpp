@@ -1,11 +1,8 @@
-#include <sys/stat.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "child_process.h"
@@ -35,9 +32,13 @@ int count_of(const std::string& text, const std::string& part) {
 
 class PluginScanner : public ::testing::Test {
  protected:
-  PluginScanner() {
-    // A bundle that looks like a VST3 plugin but holds no code: scanning it loads nothing.
-    std::filesystem::create_directories(hollow);
+  PluginScanner() { install_test_effect(good, "HalvoryTestEffect"); }
+
+  // Copies the test effect into the scanned folder as a bundle of its own name.
+  void install_test_effect(const std::filesystem::path& bundle, const std::string& name) {
+    const auto binary_folder = bundle / "Contents" / "x86_64-linux";
+    std::filesystem::create_directories(binary_folder);
+    std::filesystem::copy_file(HALVORY_TEST_EFFECT_BINARY, binary_folder / (name + ".so"));
   }
 
   ChildOutput scan(std::vector<std::string> folders) {
@@ -50,7 +51,7 @@ class PluginScanner : public ::testing::Test {
   std::filesystem::path list = files / "known_plugins.xml";
   std::filesystem::path blacklist = files / "plugins_crashed_during_scan.txt";
   std::filesystem::path folder = files / "vst3";
-  std::filesystem::path hollow = folder / "Hollow.vst3";
+  std::filesystem::path good = folder / "HalvoryTestEffect.vst3";
 };
 
 TEST_F(PluginScanner, TooFewArgumentsPrintUsageAndTouchNoFile) {
@@ -71,40 +72,51 @@ TEST_F(PluginScanner, ListsTheInstalledLv2PluginsAndSearchesAFolderOnce) {
   EXPECT_THAT(result.output, HasSubstr("===== Supported audio plugin format found: VST3 =====\n"));
   EXPECT_THAT(result.output, HasSubstr("===== Supported audio plugin format found: LV2 =====\n"));
   EXPECT_THAT(result.output, HasSubstr("Plugin found: http://plugin.org.uk/swh-plugins/amp\n"));
-  EXPECT_EQ(count_of(result.output, "Plugin found: " + hollow.string() + "\n"), 1);
+  EXPECT_EQ(count_of(result.output, "Plugin found: " + good.string() + "\n"), 1);
   EXPECT_EQ(result.output.substr(result.output.size() - 34), "===== Plugin scan completed =====\n");
 
   const std::string xml = text_of(list);
   EXPECT_THAT(xml, HasSubstr("name=\"Simple amplifier\""));
   EXPECT_THAT(xml, HasSubstr("format=\"LV2\""));
+  EXPECT_THAT(xml, HasSubstr("name=\"HalvoryTestEffect\" format=\"VST3\""));
   // JUCE writes the crash file as UTF-16 with a byte-order mark; nothing after it names a culprit.
   EXPECT_LE(std::filesystem::file_size(blacklist), 2u) << "every plugin loaded without crashing";
 }
 
-// JUCE keeps a file's modification time on Linux in whole seconds, counted in milliseconds and
-// written in hexadecimal.
-std::string juce_file_time(const std::filesystem::path& path) {
-  struct stat status {};
-  ::stat(path.c_str(), &status);
-  const long long milliseconds = static_cast<long long>(status.st_mtime) * 1000;
-  std::ostringstream hex;
-  hex << std::hex << milliseconds;
-  return hex.str();
+TEST_F(PluginScanner, KeepsListedPluginsWithoutLoadingThemAgain) {
+  ASSERT_EQ(scan({folder.string()}).exit_status, 0);
+  const ChildOutput again = scan({folder.string()});
+  ASSERT_EQ(again.exit_status, 0) << again.output;
+  EXPECT_EQ(count_of(again.output, "Plugin found: " + good.string() + "\n"), 0);
+  EXPECT_THAT(text_of(list), HasSubstr("name=\"HalvoryTestEffect\" format=\"VST3\""));
 }
 
-TEST_F(PluginScanner, KeepsUpToDateEntriesWithoutLoadingThemAgain) {
-  std::ofstream(list) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KNOWNPLUGINS>\n"
-                      << "  <PLUGIN name=\"Hollow\" format=\"VST3\" category=\"Fx\" "
-                      << "manufacturer=\"Halvory Tests\" version=\"1.0\" file=\"" << hollow.string()
-                      << "\" uniqueId=\"1234\" isInstrument=\"0\" fileTime=\""
-                      << juce_file_time(hollow) << "\" infoUpdateTime=\"0\" numInputs=\"2\" "
-                      << "numOutputs=\"2\" isShell=\"0\" hasARAExtension=\"0\" uid=\"1234\"/>\n"
-                      << "</KNOWNPLUGINS>\n";
+// JUCE writes the crash file as UTF-16; the paths in it are ASCII here.
+std::string ascii_of_utf16(const std::string& bytes) {
+  std::string text;
+  for (std::size_t i = 2; i < bytes.size(); i += 2) {
+    text += bytes[i];
+  }
+  return text;
+}
 
-  const ChildOutput result = scan({folder.string()});
-  ASSERT_EQ(result.exit_status, 0) << result.output;
-  EXPECT_EQ(count_of(result.output, "Plugin found: " + hollow.string() + "\n"), 0);
-  EXPECT_THAT(text_of(list), HasSubstr("manufacturer=\"Halvory Tests\""));
+TEST_F(PluginScanner, APluginThatCrashesTheScanIsBlacklistedByTheNextOne) {
+  const auto crashing = folder / "CrashingTestEffect.vst3";
+  install_test_effect(crashing, "CrashingTestEffect");
+  const std::string earlier_list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KNOWNPLUGINS/>\n";
+  std::ofstream(list) << earlier_list;
+
+  const ChildOutput crashed = scan({folder.string()});
+  EXPECT_EQ(crashed.exit_status, -1) << "the scanner ends abnormally";
+  EXPECT_EQ(text_of(list), earlier_list);
+  EXPECT_EQ(ascii_of_utf16(text_of(blacklist)), crashing.string());
+
+  const ChildOutput recovered = scan({folder.string()});
+  ASSERT_EQ(recovered.exit_status, 0) << recovered.output;
+  // Exiting normally shows the crashing plugin was not loaded again.
+  const std::string xml = text_of(list);
+  EXPECT_THAT(xml, HasSubstr("<BLACKLISTED id=\"" + crashing.string() + "\"/>"));
+  EXPECT_THAT(xml, HasSubstr("name=\"HalvoryTestEffect\" format=\"VST3\""));
 }
 
 }  // namespace
