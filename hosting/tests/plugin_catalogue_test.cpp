@@ -1,5 +1,7 @@
 #include "hosting/audio_plugin_scanner.h"
 
+#include "hosting/audio_plugin_list_view_model.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -100,6 +102,62 @@ TEST_F(AudioPluginScannerTest, CancellingAScanStillReadsTheListAgain) {
   scanner.CancelPluginScan();
   EXPECT_EQ(wait_for_scan(scanner), TAVRIN_UPDATE_CANCELLED);
   EXPECT_THAT(names_of(scanner), ElementsAre("Compressor", "Gain", "Limiter", "Noise Gate"));
+}
+
+std::vector<std::string> listed(const AudioPluginListViewModel& model, int role) {
+  std::vector<std::string> values;
+  for (int row = 0; row < model.rowCount(); ++row) {
+    values.push_back(model.data(model.index(row), role).toString().toStdString());
+  }
+  return values;
+}
+
+TEST_F(AudioPluginScannerTest, TheListViewSortsAndFiltersByName) {
+  std::ofstream(list) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<KNOWNPLUGINS>
+  <PLUGIN name="Alpha" format="VST3" category="Fx" manufacturer="Zeta" version="1"
+          file="/opt/vst3/Alpha.vst3" uniqueId="1" isInstrument="0" numInputs="2"
+          numOutputs="2" uid="1"/>
+  <PLUGIN name="Echo" format="VST3" category="Fx" manufacturer="maker" version="2"
+          file="/opt/vst3/Echo.vst3" uniqueId="2" isInstrument="0" numInputs="2"
+          numOutputs="2" uid="2"/>
+  <PLUGIN name="echo" format="LV2" category="Fx" manufacturer="Maker" version="3"
+          file="urn:test:echo" uniqueId="3" isInstrument="0" numInputs="2" numOutputs="2"
+          uid="3"/>
+</KNOWNPLUGINS>
+)";
+  auto scanner = std::make_unique<AudioPluginScanner>(list);
+  AudioPluginListViewModel model;
+  model.SetPluginScanner(scanner.get());
+
+  EXPECT_FALSE(model.isEmpty());
+  EXPECT_THAT(listed(model, AudioPluginListViewModel::Name),
+              ElementsAre("Compressor", "Gain", "Limiter", "Noise Gate", "echo", "Echo", "Alpha"));
+  EXPECT_THAT(listed(model, AudioPluginListViewModel::Format),
+              ElementsAre("Built-in", "Built-in", "Built-in", "Built-in", "LV2", "VST3", "VST3"));
+  const QHash<int, QByteArray> roles = model.roleNames();
+  EXPECT_EQ(roles.value(257), "id");
+  EXPECT_EQ(roles.value(262), "format");
+  EXPECT_EQ(model.data(model.index(0), AudioPluginListViewModel::Id).toString(),
+            "HalvoryFX:Compressor");
+  EXPECT_EQ(model.data(model.index(0), AudioPluginListViewModel::Manufacturer).toString(),
+            "Corvane");
+  EXPECT_EQ(model.data(model.index(0), AudioPluginListViewModel::Category).toString(),
+            "Built-in Effect");
+
+  const std::vector<std::pair<QString, std::vector<std::string>>> filters{
+      {"COMP", {"Compressor"}},
+      {"maker", {}},  // the manufacturer is never searched
+      {"ECHO", {"echo", "Echo"}},
+      {"", {"Compressor", "Gain", "Limiter", "Noise Gate", "echo", "Echo", "Alpha"}},
+  };
+  for (const auto& [filter, names] : filters) {
+    model.updateFilterTerms(filter);
+    EXPECT_EQ(listed(model, AudioPluginListViewModel::Name), names) << filter.toStdString();
+  }
+
+  scanner.reset();  // the descriptions go away with it
+  EXPECT_FALSE(model.data(model.index(0), AudioPluginListViewModel::Name).isValid());
 }
 
 }  // namespace
