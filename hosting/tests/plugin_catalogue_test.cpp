@@ -1,11 +1,13 @@
 #include "hosting/audio_plugin_scanner.h"
 
 #include "hosting/audio_plugin_list_view_model.h"
+#include "hosting/plugin_catalogue_files.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -16,8 +18,10 @@ namespace vorrand::vexal {
 namespace {
 
 using halvory::testing::TemporaryFolder;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::vector<std::string> names_of(const AudioPluginScanner& scanner) {
   std::vector<std::string> names;
@@ -39,21 +43,21 @@ std::optional<std::uint32_t> wait_for_scan(AudioPluginScanner& scanner) {
   return std::nullopt;
 }
 
-class AudioPluginScannerTest : public ::testing::Test {
+class PluginCatalogueTest : public ::testing::Test {
  protected:
   TemporaryFolder files{"plugin-catalogue"};
   std::string list = (files / "known_plugins.xml").string();
   std::string blacklist = (files / "plugins_crashed_during_scan.txt").string();
 };
 
-TEST_F(AudioPluginScannerTest, WithoutAListHoldsExactlyTheBuiltInEffects) {
+TEST_F(PluginCatalogueTest, WithoutAListHoldsExactlyTheBuiltInEffects) {
   AudioPluginScanner scanner(list);
   EXPECT_THAT(names_of(scanner), ElementsAre("Compressor", "Gain", "Limiter", "Noise Gate"));
   EXPECT_EQ(scanner.GetPluginDescriptionById("HalvoryFX:Limiter")->GetName(), "Limiter");
   EXPECT_EQ(scanner.GetPluginDescriptionById("HalvoryFX:Unknown"), nullptr);
 }
 
-TEST_F(AudioPluginScannerTest, ListsEffectsFromTheFileAndIgnoresInstruments) {
+TEST_F(PluginCatalogueTest, ListsEffectsFromTheFileAndIgnoresInstruments) {
   std::ofstream(list) << R"(<?xml version="1.0" encoding="UTF-8"?>
 <KNOWNPLUGINS>
   <PLUGIN name="Big Synth" format="VST3" category="Instrument" manufacturer="Maker"
@@ -79,7 +83,7 @@ TEST_F(AudioPluginScannerTest, ListsEffectsFromTheFileAndIgnoresInstruments) {
   EXPECT_EQ(scanner.GetPluginDescriptionById(echo->GetPortableId()), echo);
 }
 
-TEST_F(AudioPluginScannerTest, AScanRunsTheScannerProgramAndReadsItsList) {
+TEST_F(PluginCatalogueTest, AScanRunsTheScannerProgramAndReadsItsList) {
   const auto folder = files / "vst3";
   std::filesystem::create_directories(folder / "HalvoryTestEffect.vst3/Contents/x86_64-linux");
   std::filesystem::copy_file(HALVORY_TEST_EFFECT_BINARY,
@@ -91,12 +95,12 @@ TEST_F(AudioPluginScannerTest, AScanRunsTheScannerProgramAndReadsItsList) {
   EXPECT_EQ(wait_for_scan(scanner), TAVRIN_UPDATE_SUCCEEDED);
 
   const std::vector<std::string> names = names_of(scanner);
-  EXPECT_THAT(names, ::testing::Contains("HalvoryTestEffect"));
-  EXPECT_THAT(names, ::testing::Contains("Simple amplifier"));
+  EXPECT_THAT(names, Contains("HalvoryTestEffect"));
+  EXPECT_THAT(names, Contains("Simple amplifier"));
   EXPECT_EQ(names.back(), "Noise Gate");
 }
 
-TEST_F(AudioPluginScannerTest, CancellingAScanStillReadsTheListAgain) {
+TEST_F(PluginCatalogueTest, CancellingAScanStillReadsTheListAgain) {
   AudioPluginScanner scanner(list);
   scanner.ScanPlugins(HALVORY_PLUGIN_SCANNER, list, blacklist, {});
   scanner.CancelPluginScan();
@@ -112,7 +116,7 @@ std::vector<std::string> listed(const AudioPluginListViewModel& model, int role)
   return values;
 }
 
-TEST_F(AudioPluginScannerTest, TheListViewSortsAndFiltersByName) {
+TEST_F(PluginCatalogueTest, TheListViewSortsAndFiltersByName) {
   std::ofstream(list) << R"(<?xml version="1.0" encoding="UTF-8"?>
 <KNOWNPLUGINS>
   <PLUGIN name="Alpha" format="VST3" category="Fx" manufacturer="Zeta" version="1"
@@ -158,6 +162,15 @@ TEST_F(AudioPluginScannerTest, TheListViewSortsAndFiltersByName) {
 
   scanner.reset();  // the descriptions go away with it
   EXPECT_FALSE(model.data(model.index(0), AudioPluginListViewModel::Name).isValid());
+}
+
+TEST_F(PluginCatalogueTest, ScansOnlyTheVst3FoldersThatExist) {
+  const std::string home = std::getenv("HOME");
+  ::setenv("HOME", files.path().c_str(), 1);
+  EXPECT_THAT(plugin_scan_folders(), Not(Contains(files.path().string() + "/.vst3")));
+  std::filesystem::create_directories(files / ".vst3");
+  EXPECT_THAT(plugin_scan_folders(), Contains(files.path().string() + "/.vst3"));
+  ::setenv("HOME", home.c_str(), 1);
 }
 
 }  // namespace
