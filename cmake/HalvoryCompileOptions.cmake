@@ -1,5 +1,14 @@
 # Compiler settings shared by every target that Halvory itself builds.
 
+if(HALVORY_FUZZ)
+  # libFuzzer targets: every library is instrumented for coverage and checked by ASan and UBSan.
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "HALVORY_FUZZ needs clang (libFuzzer)")
+  endif()
+  set(HALVORY_ASAN_UBSAN ON)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(HALVORY_ASAN_UBSAN AND HALVORY_TSAN)
   message(FATAL_ERROR "HALVORY_ASAN_UBSAN and HALVORY_TSAN cannot be combined")
 endif()

@@ -9,6 +9,7 @@
 
 #include "halvory/channel.h"
 #include "halvory/log.h"
+#include "halvory/overloaded.h"
 
 extern char** environ;
 
@@ -18,11 +19,6 @@ namespace {
 
 // A child is checked at least this often while no command arrives.
 constexpr auto round_interval = std::chrono::milliseconds(100);
-
-template <typename... Handlers>
-struct Overloaded : Handlers... {
-  using Handlers::operator()...;
-};
 
 std::string quoted_list(const std::vector<std::string>& items) {
   std::string text = "[";
@@ -53,29 +49,30 @@ pid_t start_child(const RunCommand& command) {
 }  // namespace
 
 std::uint32_t code_of(const Update& update) {
-  return std::visit(Overloaded{[](const Completed& completed) -> std::uint32_t {
-                                 return completed.exit_status == 0 ? 0 : 1;
-                               },
-                               [](const Failed&) -> std::uint32_t { return 1; },
-                               [](const Cancelled&) -> std::uint32_t { return 2; }},
+  return std::visit(halvory::overloaded{[](const Completed& completed) -> std::uint32_t {
+                                          return completed.exit_status == 0 ? 0 : 1;
+                                        },
+                                        [](const Failed&) -> std::uint32_t { return 1; },
+                                        [](const Cancelled&) -> std::uint32_t { return 2; }},
                     update);
 }
 
 std::string describe(const Update& update) {
-  return std::visit(Overloaded{[](const Completed& completed) {
-                                 return "completed (exit status " +
-                                        std::to_string(completed.exit_status) + ")";
-                               },
-                               [](const Failed&) { return std::string("failed"); },
-                               [](const Cancelled&) { return std::string("cancelled"); }},
+  return std::visit(halvory::overloaded{[](const Completed& completed) {
+                                          return "completed (exit status " +
+                                                 std::to_string(completed.exit_status) + ")";
+                                        },
+                                        [](const Failed&) { return std::string("failed"); },
+                                        [](const Cancelled&) { return std::string("cancelled"); }},
                     update);
 }
 
 std::string describe(const Command& command) {
-  return std::visit(Overloaded{[](const RunCommand& run) {
-                                 return "run \"" + run.program + "\" " + quoted_list(run.arguments);
-                               },
-                               [](const CancelCommand&) { return std::string("cancel"); }},
+  return std::visit(halvory::overloaded{[](const RunCommand& run) {
+                                          return "run \"" + run.program + "\" " +
+                                                 quoted_list(run.arguments);
+                                        },
+                                        [](const CancelCommand&) { return std::string("cancel"); }},
                     command);
 }
 

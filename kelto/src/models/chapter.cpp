@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "overloaded.h"
+#include "halvory/overloaded.h"
 
 namespace kelto::models {
 
@@ -10,7 +10,7 @@ std::vector<ChapterState> Chapter::apply(const std::vector<ChapterState>& states
   std::vector<ChapterState> previous;
   previous.reserve(states.size());
   for (const ChapterState& state : states) {
-    previous.push_back(std::visit(overloaded{
+    previous.push_back(std::visit(halvory::overloaded{
                                       [this](const chapter_state::Title& s) -> ChapterState {
                                         return chapter_state::Title{std::exchange(title, s.value)};
                                       },

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "overloaded.h"
+#include "halvory/overloaded.h"
 
 namespace kelto::models {
 
@@ -11,7 +11,7 @@ std::vector<ClipState> Clip::apply(const std::vector<ClipState>& states) {
   previous.reserve(states.size());
   for (const ClipState& state : states) {
     previous.push_back(std::visit(
-        overloaded{
+        halvory::overloaded{
             [this](const clip_state::SourceRegion& s) -> ClipState {
               return clip_state::SourceRegion{std::exchange(source_region, s.value)};
             },

@@ -115,8 +115,7 @@ AudioRendererContext::AudioRendererContext(
       right_scratch_(buffer_size),
       plugin_scratch_(static_cast<std::size_t>(buffer_size) *
                       std::max<std::uint16_t>(output_channels, 2)),
-      resampler_(sample_rate, output_channels),
-      sample_rate_(sample_rate) {
+      resampler_(sample_rate, output_channels) {
   for (auto& frames : channel_frames_) {
     frames.resize(buffer_size);
   }

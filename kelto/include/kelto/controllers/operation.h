@@ -84,7 +84,7 @@ struct ProjectUpdate {
 };
 // Applies its members in order; one history entry for all of them.
 struct Batch {
-  std::vector<Operation> operations{};
+  std::vector<Operation> operations;
   friend bool operator==(const Batch&, const Batch&) = default;
 };
 // Applies its member and records nothing.

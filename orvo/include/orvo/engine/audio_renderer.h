@@ -112,7 +112,6 @@ class AudioRendererContext {
   std::vector<float> right_scratch_;
   std::vector<float> plugin_scratch_;
   Resampler resampler_;
-  std::uint32_t sample_rate_;
 };
 
 // What the device callback drives: renders a device block in quanta and feeds the master output
