@@ -25,6 +25,12 @@ bool run_command(const std::string& command) {
   return std::system(command.c_str()) == 0;
 }
 
+void install_vst3_bundle(const std::filesystem::path& binary, const std::filesystem::path& bundle) {
+  const auto binary_folder = bundle / "Contents" / "x86_64-linux";
+  std::filesystem::create_directories(binary_folder);
+  std::filesystem::copy_file(binary, binary_folder / bundle.stem().concat(".so"));
+}
+
 std::vector<char> read_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};

@@ -29,6 +29,10 @@ bool run_command(const std::string& command);
 // The 16-bit samples of an audio file as sox reads them out, interleaved.
 std::vector<std::int16_t> pcm16_of(const std::filesystem::path& audio);
 
+// Makes a VST3 bundle (a folder ending in ".vst3") holding a copy of a plugin binary under the
+// bundle's own name, the layout Linux hosts look for.
+void install_vst3_bundle(const std::filesystem::path& binary, const std::filesystem::path& bundle);
+
 // The whole content of a file.
 std::vector<char> read_bytes(const std::filesystem::path& path);
 

@@ -85,11 +85,8 @@ TEST_F(PluginCatalogueTest, ListsEffectsFromTheFileAndIgnoresInstruments) {
 
 TEST_F(PluginCatalogueTest, AScanRunsTheScannerProgramAndReadsItsList) {
   const auto folder = files / "vst3";
-  std::filesystem::create_directories(folder / "HalvoryTestEffect.vst3/Contents/x86_64-linux");
-  std::filesystem::copy_file(HALVORY_TEST_EFFECT_BINARY,
-                             folder /
-                                 "HalvoryTestEffect.vst3/Contents/x86_64-linux/"
-                                 "HalvoryTestEffect.so");
+  halvory::testing::install_vst3_bundle(HALVORY_TEST_EFFECT_BINARY,
+                                        folder / "HalvoryTestEffect.vst3");
   AudioPluginScanner scanner(list);
   scanner.ScanPlugins(HALVORY_PLUGIN_SCANNER, list, blacklist, {folder.string()});
   EXPECT_EQ(wait_for_scan(scanner), TAVRIN_UPDATE_SUCCEEDED);

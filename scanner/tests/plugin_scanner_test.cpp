@@ -11,6 +11,7 @@
 namespace {
 
 using halvory::testing::ChildOutput;
+using halvory::testing::install_vst3_bundle;
 using halvory::testing::read_bytes;
 using halvory::testing::run_and_capture;
 using halvory::testing::TemporaryFolder;
@@ -32,14 +33,7 @@ int count_of(const std::string& text, const std::string& part) {
 
 class PluginScanner : public ::testing::Test {
  protected:
-  PluginScanner() { install_test_effect(good, "HalvoryTestEffect"); }
-
-  // Copies the test effect into the scanned folder as a bundle of its own name.
-  void install_test_effect(const std::filesystem::path& bundle, const std::string& name) {
-    const auto binary_folder = bundle / "Contents" / "x86_64-linux";
-    std::filesystem::create_directories(binary_folder);
-    std::filesystem::copy_file(HALVORY_TEST_EFFECT_BINARY, binary_folder / (name + ".so"));
-  }
+  PluginScanner() { install_vst3_bundle(HALVORY_TEST_EFFECT_BINARY, good); }
 
   ChildOutput scan(std::vector<std::string> folders) {
     std::vector<std::string> arguments{HALVORY_PLUGIN_SCANNER, list.string(), blacklist.string()};
@@ -102,7 +96,7 @@ std::string ascii_of_utf16(const std::string& bytes) {
 
 TEST_F(PluginScanner, APluginThatCrashesTheScanIsBlacklistedByTheNextOne) {
   const auto crashing = folder / "CrashingTestEffect.vst3";
-  install_test_effect(crashing, "CrashingTestEffect");
+  install_vst3_bundle(HALVORY_TEST_EFFECT_BINARY, crashing);
   const std::string earlier_list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KNOWNPLUGINS/>\n";
   std::ofstream(list) << earlier_list;
 
