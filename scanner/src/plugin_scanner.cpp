@@ -2,8 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <cstdio>
 #include <string>
+
+#include "halvory/log.h"
 
 namespace vorrand::trevan {
 
@@ -13,8 +14,7 @@ namespace {
 const juce::String skipped_plugin_name = "FL Studio";
 
 void print_line(const juce::String& line) {
-  std::printf("%s\n", line.toRawUTF8());
-  std::fflush(stdout);
+  halvory::log_line(line.toStdString());
 }
 
 // A missing or unreadable list starts the scan from nothing.
