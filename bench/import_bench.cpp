@@ -1,6 +1,9 @@
 // Decodes one file the way an import does (the decoding worker: probe, then chunks of 16384
-// frames with their waveform summaries) and prints "seconds: N" on standard error. Used by
-// bench/decode_comparison to compare against the command-line decoders.
+// frames with their waveform summaries) and prints on standard error how long it took, the
+// process's peak resident memory and the size of the file's samples as floats. Used by bench/run
+// to compare against the command-line decoders.
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -56,6 +59,11 @@ int main(int argc, char** argv) {
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
   std::fprintf(stderr, "seconds: %.4f (%zu chunks)\n", seconds, chunks);
+  std::fprintf(stderr, "peak_bytes: %lld\n", static_cast<long long>(usage.ru_maxrss) * 1024);
+  std::fprintf(stderr, "float_bytes: %llu\n",
+               static_cast<unsigned long long>(file->frame_count * file->channel_count * 4));
   return 0;
 }

@@ -1,12 +1,16 @@
-// The engine's hot paths: one render quantum over 16 playing tracks, and waveform queries.
+// The engine's hot paths: one render quantum over 16 playing tracks (bare, and with the four
+// built-in effects in every track's and the master's slots), and waveform queries.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cmath>
 #include <deque>
+#include <memory>
 #include <vector>
 
+#include "hosting/bundled_effects.h"
+#include "hosting/process_plugin.h"
 #include "orvo/playback/playback_sequence.h"
 #include "orvo/signals/channel_strips/channel_output.h"
 #include "orvo/signals/channel_strips/master_output.h"
@@ -19,30 +23,47 @@ using namespace orvo;
 constexpr std::uint32_t rate = 48000;
 constexpr std::uint32_t quantum = 32;
 
-DeferredShared<ChunkedLpcmBuffer> sine_buffer(DeferredCollector& collector, const char* path,
+// A tone that repeats every chunk, so that building an hour costs copies rather than sines.
+DeferredShared<ChunkedLpcmBuffer> tone_buffer(DeferredCollector& collector, const char* path,
                                               std::uint16_t channels, std::uint64_t frames) {
+  std::vector<float> tone(chunk_length);
+  for (std::size_t i = 0; i < chunk_length; ++i) {
+    tone[i] = 0.5f * std::sin(static_cast<float>(i) * 0.0313f);
+  }
   auto buffer = DeferredShared<ChunkedLpcmBuffer>::make(collector, collector, AudioBufferId(path),
                                                         channels, rate, frames);
   for (std::size_t c = 0; c < buffer->number_of_chunks(); ++c) {
-    std::vector<std::vector<float>> lists(channels, std::vector<float>(chunk_length));
-    for (std::size_t i = 0; i < chunk_length; ++i) {
-      const float value = 0.5f * std::sin(static_cast<float>(c * chunk_length + i) * 0.0313f);
-      for (auto& list : lists) {
-        list[i] = value;
-      }
-    }
-    buffer->set(c, LpcmDataChunk(std::move(lists)));
+    buffer->set(c, LpcmDataChunk(std::vector<std::vector<float>>(channels, tone)));
   }
   return buffer;
 }
 
-// 16 tracks, each playing a one-minute stereo clip, summed into the master, all metered.
+// Compressor, gain, limiter and noise gate in the four slots of a strip. The instances stay owned
+// by `owner`; the strip only holds their handles, as in the engine.
+void mount_bundled_effects(
+    OutputStrip& strip,
+    std::vector<std::unique_ptr<vorrand::vexal::AbstractPluginInstance>>& owner) {
+  using namespace vorrand::vexal;
+  owner.push_back(std::make_unique<BundledCompressorInstance>());
+  owner.push_back(std::make_unique<BundledGainInstance>());
+  owner.push_back(std::make_unique<BundledLimiterInstance>());
+  owner.push_back(std::make_unique<BundledNoiseGateInstance>());
+  strip.update_plugin_callbacks({process_plugin});
+  for (std::size_t slot = 0; slot < plugin_slots_per_strip; ++slot) {
+    auto& effect = owner[owner.size() - plugin_slots_per_strip + slot];
+    effect->Prepare(rate, 2, quantum);
+    strip.update_plugin_handle(slot, effect.get());
+  }
+}
+
+// 16 tracks, each playing a one-minute stereo clip, summed into the master, all metered. With an
+// argument of 1 every track and the master run the four built-in effects.
 void BM_RenderQuantum16Tracks(benchmark::State& state) {
   DeferredCollector collector;
   ProjectSequence project(max_output_channels);
   for (std::size_t track = 0; track < max_output_channels; ++track) {
     project.track(track).add_clip(PlaybackClip{
-        sine_buffer(collector, "/bench/voice.wav", 2, rate * 60), 0.0, 0.0, 60.0, 0.5, 0.5});
+        tone_buffer(collector, "/bench/voice.wav", 2, rate * 60), 0.0, 0.0, 60.0, 0.5, 0.5});
   }
   const PlaybackSequence sequence = PlaybackSequence::from(std::move(project));
 
@@ -51,6 +72,13 @@ void BM_RenderQuantum16Tracks(benchmark::State& state) {
     strips.emplace_back(rate, quantum, 2);
   }
   MasterOutput master(rate, quantum, 2);
+  std::vector<std::unique_ptr<vorrand::vexal::AbstractPluginInstance>> effects;
+  if (state.range(0) == 1) {
+    for (auto& strip : strips) {
+      mount_bundled_effects(strip, effects);
+    }
+    mount_bundled_effects(master, effects);
+  }
   Resampler resampler(rate, 2);
   std::array<VoiceState, max_output_channels> voices;
   std::array<std::vector<AudioFrame>, max_output_channels> blocks;
@@ -77,20 +105,21 @@ void BM_RenderQuantum16Tracks(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * quantum);
   // The share of a quantum's real-time budget (32 frames at 48 kHz) one quantum takes.
-  state.counters["budget_used"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * quantum / rate,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["budget_used"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * quantum / rate,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_RenderQuantum16Tracks);
+BENCHMARK(BM_RenderQuantum16Tracks)->ArgName("effects")->Arg(0)->Arg(1);
 
 // A one-hour mono recording drawn across 1920 columns, whole and zoomed in to ten seconds.
 void BM_WaveformOfOneHour(benchmark::State& state) {
   static DeferredCollector collector;
-  static const auto buffer = sine_buffer(collector, "/bench/hour.wav", 1, std::uint64_t{rate} * 3600);
+  static const auto buffer =
+      tone_buffer(collector, "/bench/hour.wav", 1, std::uint64_t{rate} * 3600);
   const double seconds = static_cast<double>(state.range(0));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(buffer->get_decimated_data_for_region(600.0, 600.0 + seconds,
-                                                                   1920.0 / seconds));
+    benchmark::DoNotOptimize(
+        buffer->get_decimated_data_for_region(600.0, 600.0 + seconds, 1920.0 / seconds));
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 1920);
 }

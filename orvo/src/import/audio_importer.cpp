@@ -29,8 +29,11 @@ LpcmDataChunk read_chunk(AudioFileDecoder& decoder, std::uint64_t start, std::ui
   std::vector<float> interleaved(static_cast<std::size_t>(frames) * channels, 0.0f);
   decoder.read_frames(start, frames, interleaved);
   std::vector<std::vector<float>> lists(channels, std::vector<float>(chunk_length, 0.0f));
-  for (std::size_t i = 0; i < interleaved.size(); ++i) {
-    lists[i % channels][i / channels] = interleaved[i];
+  for (std::size_t channel = 0; channel < channels; ++channel) {
+    float* list = lists[channel].data();
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+      list[frame] = interleaved[frame * channels + channel];
+    }
   }
   return LpcmDataChunk(std::move(lists));
 }
