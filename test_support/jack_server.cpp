@@ -10,13 +10,14 @@
 
 namespace halvory::testing {
 
-JackServer::JackServer(int sample_rate, int block_size)
+JackServer::JackServer(int sample_rate, int block_size, bool realtime)
     : name_("halvory-test-" + std::to_string(::getpid())) {
   ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
   ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
   ::setenv("JACK_NO_START_SERVER", "1", 1);
-  pid_ = spawn_quietly({"jackd", "--no-realtime", "-n", name_, "-d", "dummy", "-r",
-                        std::to_string(sample_rate), "-p", std::to_string(block_size)});
+  pid_ =
+      spawn_quietly({"jackd", realtime ? "--realtime" : "--no-realtime", "-n", name_, "-d", "dummy",
+                     "-r", std::to_string(sample_rate), "-p", std::to_string(block_size)});
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (pid_ > 0 && !running_ && std::chrono::steady_clock::now() < deadline) {
     const pid_t probe = spawn_quietly({"jack_lsp", "-s", name_});

@@ -11,7 +11,9 @@ namespace halvory::testing {
 // process's JACK clients use through JACK_DEFAULT_SERVER.
 class JackServer {
  public:
-  JackServer(int sample_rate = 44100, int block_size = 256);
+  // With `realtime`, the server and its clients' process threads run with real-time priority
+  // where the system allows it, as in a user's session.
+  JackServer(int sample_rate = 44100, int block_size = 256, bool realtime = false);
   ~JackServer();
   JackServer(const JackServer&) = delete;
   JackServer& operator=(const JackServer&) = delete;

@@ -10,8 +10,10 @@
 #include <fstream>
 #include <thread>
 
+#include "allocation_counter.h"
 #include "fixture_files.h"
 #include "orvo/codec/audio_file_decoder.h"
+#include "orvo/engine/master_output_cache.h"
 
 namespace orvo {
 namespace {
@@ -210,6 +212,34 @@ TEST(AudioEngineSequences, ASequenceThatDoesNotFitIsSentByTheNextUpdate) {
   engine.update();  // the ninth goes now
   context->process(input, output);
   EXPECT_EQ(engine.renderer()->current_sequence()->number_of_channels(), 9u);
+}
+
+}  // namespace
+}  // namespace orvo
+
+namespace orvo {
+namespace {
+
+// While playing, the device fills one cache block per device block, hundreds a second, and the
+// collector frees one object per update: drained blocks have to be reused, not released.
+TEST(MasterOutputCache, ReusesDrainedBlocksSoNothingPilesUpForTheCollector) {
+  DeferredCollector collector;
+  MasterOutputCache cache(collector, 48000, 64, 48000 * 10);
+  auto peer = cache.audio_thread_peer();
+  std::vector<AudioFrame> frames(64);
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    frames[i].l = static_cast<float>(i) / 64.0f;
+  }
+  std::uint64_t position = 0;
+  for (int update = 0; update < 200; ++update) {
+    for (int block = 0; block < 6; ++block, position += frames.size()) {
+      EXPECT_NO_ALLOCATION(peer.process(frames, position));
+    }
+    EXPECT_TRUE(cache.update());
+  }
+  EXPECT_EQ(collector.collect_all(), 0u);
+  EXPECT_EQ(cache.buffer()->get_sample(0, position - 1), 63.0f / 64.0f);
+  EXPECT_EQ(cache.buffer()->get_sample(0, position - 64), 0.0f);
 }
 
 }  // namespace

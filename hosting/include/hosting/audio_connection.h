@@ -26,6 +26,8 @@ class AudioConnection {
   void SetInputOutputDevices(const std::string& input, const std::string& output);
   void Stop() { devices_.closeAudioDevice(); }
   void PlayTestSound() { devices_.playTestSound(); }
+  // Blocks the device missed since it started, as far as the device reports them.
+  int GetXRunCount() const { return devices_.getXRunCount(); }
 
  private:
   std::vector<std::string> DeviceNames(bool inputs);

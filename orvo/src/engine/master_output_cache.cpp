@@ -57,13 +57,26 @@ bool MasterOutputCache::update() {
         written.insert(chunk);
       }
     }
-    block.reset();
+    recycle(std::move(block));
   }
   for (std::size_t chunk : written) {
     buffer_->generate_decimated_data(chunk);
   }
   refill();
   return !written.empty();
+}
+
+// Drained blocks go back into the free ring rather than to the collector: during playback the
+// device fills hundreds of blocks a second, far more than the collector frees.
+void MasterOutputCache::recycle(DeferredShared<Block> block) {
+  Block* reusable = block.get_if_unique();
+  if (reusable == nullptr || free_->write_available() == 0) {
+    return;  // released through the collector
+  }
+  reusable->samples.clear();
+  reusable->has_data = false;
+  reusable->position = 0;
+  free_->push(block);
 }
 
 void MasterOutputCache::refill() {

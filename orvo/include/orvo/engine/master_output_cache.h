@@ -49,6 +49,7 @@ class MasterOutputCache {
   bool update();
 
  private:
+  void recycle(DeferredShared<Block> block);
   void refill();
 
   DeferredCollector& collector_;
