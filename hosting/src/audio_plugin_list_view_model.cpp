@@ -22,15 +22,25 @@ QString text(const std::string& value) {
 
 }  // namespace
 
-void AudioPluginListViewModel::SetPluginScanner(const AudioPluginScanner* scanner) {
-  scanner_ = scanner;
+void AudioPluginListViewModel::setProject(QObject* project) {
+  if (project == project_) {
+    return;
+  }
+  if (project_ != nullptr) {
+    disconnect(project_, nullptr, this, nullptr);
+  }
+  project_ = project;
+  if (project != nullptr) {
+    connect(project, SIGNAL(pluginScanFinished()), this, SLOT(ReloadPluginDescriptions()));
+  }
   ReloadPluginDescriptions();
+  emit projectChanged();
 }
 
 void AudioPluginListViewModel::ReloadPluginDescriptions() {
   std::vector<std::shared_ptr<AbstractPluginDescription>> sorted;
-  if (scanner_ != nullptr) {
-    sorted = scanner_->GetPluginDescriptions();
+  if (auto* host = dynamic_cast<PluginHostProject*>(project_.data())) {
+    sorted = host->GetPluginScanner().GetPluginDescriptions();
   }
   std::stable_sort(sorted.begin(), sorted.end(), listed_before);
   all_.assign(sorted.begin(), sorted.end());

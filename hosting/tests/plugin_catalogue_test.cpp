@@ -23,6 +23,24 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+// The project view's side of the catalogue list: its scanner, and a signal after every scan.
+class ScanningProject : public QObject, public PluginHostProject {
+  Q_OBJECT
+
+ public:
+  explicit ScanningProject(std::string known_plugins_path)
+      : scanner(std::move(known_plugins_path)) {}
+  KeltoController* GetModel() override { return nullptr; }
+  AudioPluginLoader& GetPluginLoader() override { return loader; }
+  const AudioPluginScanner& GetPluginScanner() override { return scanner; }
+
+  AudioPluginScanner scanner;
+  AudioPluginLoader loader;
+
+ signals:
+  void pluginScanFinished();
+};
+
 std::vector<std::string> names_of(const AudioPluginScanner& scanner) {
   std::vector<std::string> names;
   for (const auto& description : scanner.GetPluginDescriptions()) {
@@ -127,9 +145,9 @@ TEST_F(PluginCatalogueTest, TheListViewSortsAndFiltersByName) {
           uid="3"/>
 </KNOWNPLUGINS>
 )";
-  auto scanner = std::make_unique<AudioPluginScanner>(list);
+  auto project = std::make_unique<ScanningProject>(list);
   AudioPluginListViewModel model;
-  model.SetPluginScanner(scanner.get());
+  model.setProject(project.get());
 
   EXPECT_FALSE(model.isEmpty());
   EXPECT_THAT(listed(model, AudioPluginListViewModel::Name),
@@ -157,8 +175,46 @@ TEST_F(PluginCatalogueTest, TheListViewSortsAndFiltersByName) {
     EXPECT_EQ(listed(model, AudioPluginListViewModel::Name), names) << filter.toStdString();
   }
 
-  scanner.reset();  // the descriptions go away with it
+  project.reset();  // the descriptions go away with its scanner
   EXPECT_FALSE(model.data(model.index(0), AudioPluginListViewModel::Name).isValid());
+}
+
+TEST_F(PluginCatalogueTest, TheListViewReadsItsProjectAgainAfterEveryScan) {
+  const auto write_list = [this](const std::vector<std::string>& names) {
+    std::ofstream file(list);
+    file << "<KNOWNPLUGINS>\n";
+    for (const std::string& name : names) {
+      file << "<PLUGIN name=\"" << name << "\" format=\"LV2\" category=\"Fx\" "
+           << "manufacturer=\"Maker\" version=\"1\" file=\"urn:test:" << name
+           << "\" uniqueId=\"1\" isInstrument=\"0\" numInputs=\"2\" numOutputs=\"2\"/>\n";
+    }
+    file << "</KNOWNPLUGINS>\n";
+  };
+  write_list({"Alpha"});
+  ScanningProject project(list);
+  AudioPluginListViewModel model;
+  int project_changes = 0;
+  QObject::connect(&model, &AudioPluginListViewModel::projectChanged, [&] { ++project_changes; });
+  EXPECT_TRUE(model.isEmpty());  // inert until the project is set
+
+  model.setProject(&project);
+  model.setProject(&project);
+  EXPECT_EQ(project_changes, 1);
+  EXPECT_EQ(model.project(), &project);
+  EXPECT_THAT(listed(model, AudioPluginListViewModel::Name), Contains("Alpha"));
+
+  write_list({"Alpha", "Beta"});
+  project.scanner.CollectPluginList(list);  // what a finished scan does before it is announced
+  emit project.pluginScanFinished();
+  EXPECT_THAT(listed(model, AudioPluginListViewModel::Name), Contains("Beta"));
+
+  model.setProject(nullptr);
+  EXPECT_TRUE(model.isEmpty());
+  EXPECT_EQ(model.rowCount(), 0);
+  write_list({"Gamma"});
+  project.scanner.CollectPluginList(list);
+  emit project.pluginScanFinished();  // no longer connected
+  EXPECT_EQ(model.rowCount(), 0);
 }
 
 TEST_F(PluginCatalogueTest, ScansOnlyTheVst3FoldersThatExist) {
@@ -172,3 +228,5 @@ TEST_F(PluginCatalogueTest, ScansOnlyTheVst3FoldersThatExist) {
 
 }  // namespace
 }  // namespace vorrand::vexal
+
+#include "plugin_catalogue_test.moc"

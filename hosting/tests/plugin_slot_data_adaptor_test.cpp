@@ -10,22 +10,24 @@ namespace vorrand::vexal {
 namespace {
 
 // A strip's slots over a real project model, the way the track and project views use them.
-class Strip : public PluginSlotDataAdaptor, public PluginSlotProject {
+class Strip : public PluginSlotDataAdaptor, public PluginHostProject {
  public:
   Strip(KeltoController* model, AudioPluginLoader& loader, std::int64_t track_id)
       : model_(model), loader_(loader), track_id_(track_id) {}
 
   KeltoController* GetModel() override { return model_; }
   AudioPluginLoader& GetPluginLoader() override { return loader_; }
+  const AudioPluginScanner& GetPluginScanner() override { return scanner_; }
 
  protected:
-  PluginSlotProject& GetProject() override { return *this; }
+  PluginHostProject& GetProject() override { return *this; }
   std::int64_t GetTrackIdForPluginSlot() override { return track_id_; }
 
  private:
   KeltoController* model_;
   AudioPluginLoader& loader_;
   std::int64_t track_id_;
+  AudioPluginScanner scanner_{""};
 };
 
 class PluginSlotDataAdaptorTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -8,14 +9,17 @@
 
 #include "hosting/abstract_plugin_description.h"
 #include "hosting/audio_plugin_scanner.h"
+#include "hosting/plugin_host_project.h"
 
 namespace vorrand::vexal {
 
 // The catalogue as the effects window's searchable list, sorted by manufacturer, name and format.
-// It holds the descriptions weakly: one that has gone away reads as an invalid value. UI thread
-// only.
+// It reads the catalogue of its project (a PluginHostProject) when the project is set and again
+// after each of the project's `pluginScanFinished` signals. It holds the descriptions weakly: one
+// that has gone away reads as an invalid value. UI thread only.
 class AudioPluginListViewModel : public QAbstractListModel {
   Q_OBJECT
+  Q_PROPERTY(QObject* project READ project WRITE setProject NOTIFY projectChanged REQUIRED)
   Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY isEmptyChanged)
 
  public:
@@ -28,12 +32,11 @@ class AudioPluginListViewModel : public QAbstractListModel {
     Format,
   };
 
-  // Reads the scanner's descriptions now and on every later ReloadPluginDescriptions.
-  void SetPluginScanner(const AudioPluginScanner* scanner);
-  // Copies, sorts and filters the scanner's descriptions again (after every scan).
-  void ReloadPluginDescriptions();
+  QObject* project() const { return project_; }
+  void setProject(QObject* project);
 
   Q_INVOKABLE void updateFilterTerms(const QString& filter);
+  Q_SLOT void ReloadPluginDescriptions();
   bool isEmpty() const { return all_.empty(); }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -41,12 +44,13 @@ class AudioPluginListViewModel : public QAbstractListModel {
   QHash<int, QByteArray> roleNames() const override;
 
  signals:
+  void projectChanged();
   void isEmptyChanged();
 
  private:
   void FilterPluginDescriptions();
 
-  const AudioPluginScanner* scanner_ = nullptr;
+  QPointer<QObject> project_;
   std::vector<std::weak_ptr<AbstractPluginDescription>> all_;
   std::vector<std::weak_ptr<AbstractPluginDescription>> shown_;
   QString filter_;

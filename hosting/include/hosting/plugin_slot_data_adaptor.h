@@ -6,18 +6,9 @@
 
 #include <cstdint>
 
-#include "hosting/audio_plugin_loader.h"
-#include "kelto.h"
+#include "hosting/plugin_host_project.h"
 
 namespace vorrand::vexal {
-
-// What the slot lists read: the project model and the loaded plugin instances.
-class PluginSlotProject {
- public:
-  virtual ~PluginSlotProject() = default;
-  virtual KeltoController* GetModel() = 0;
-  virtual AudioPluginLoader& GetPluginLoader() = 0;
-};
 
 // The four effect slots of a track, or of the master, as lists for the slot strip. The project
 // and the track views derive from it. UI thread only.
@@ -51,7 +42,7 @@ class PluginSlotDataAdaptor : public QObject {
   void fxSlotEditorStateListChanged();
 
  protected:
-  virtual PluginSlotProject& GetProject() = 0;
+  virtual PluginHostProject& GetProject() = 0;
   // The owner of the slots; -1 for the master.
   virtual std::int64_t GetTrackIdForPluginSlot() = 0;
 
