@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
@@ -74,5 +75,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   QGuiApplication application(argc, argv);
+  // Shuts JUCE down (its timer thread included) before the program's statics go.
+  const juce::ScopedJuceInitialiser_GUI juce_runtime;
   return RUN_ALL_TESTS();
 }
