@@ -44,15 +44,14 @@ void mount_bundled_effects(
     OutputStrip& strip,
     std::vector<std::unique_ptr<vorrand::vexal::AbstractPluginInstance>>& owner) {
   using namespace vorrand::vexal;
-  owner.push_back(std::make_unique<BundledCompressorInstance>());
-  owner.push_back(std::make_unique<BundledGainInstance>());
-  owner.push_back(std::make_unique<BundledLimiterInstance>());
-  owner.push_back(std::make_unique<BundledNoiseGateInstance>());
+  std::array<std::unique_ptr<AbstractPluginInstance>, plugin_slots_per_strip> effects{
+      std::make_unique<BundledCompressorInstance>(), std::make_unique<BundledGainInstance>(),
+      std::make_unique<BundledLimiterInstance>(), std::make_unique<BundledNoiseGateInstance>()};
   strip.update_plugin_callbacks({process_plugin});
-  for (std::size_t slot = 0; slot < plugin_slots_per_strip; ++slot) {
-    auto& effect = owner[owner.size() - plugin_slots_per_strip + slot];
-    effect->Prepare(rate, 2, quantum);
-    strip.update_plugin_handle(slot, effect.get());
+  for (std::size_t slot = 0; slot < effects.size(); ++slot) {
+    effects[slot]->Prepare(rate, 2, quantum);
+    strip.update_plugin_handle(slot, effects[slot].get());
+    owner.push_back(std::move(effects[slot]));
   }
 }
 

@@ -157,17 +157,21 @@ class SoakSession {
     }
   }
 
-  // Takes every effect out and waits until the engine has handed all of them back.
+  // Takes every effect out and waits until the engine has handed all of them back, including
+  // those unmounted earlier and still on their way.
   void unmount_everything() {
     orvo_audio_engine_unmount_all_plugins(engine_);
     const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (!mounted_.empty() && Clock::now() < deadline) {
+    while (!owned_.empty() && Clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       drain_updates();
     }
-    // A slot that was replaced hands back the old instance, so only mounted ones remain.
-    mounted_.clear();
+    // One the engine never handed back may still be in the audio thread's hands: leave it.
+    for (auto& entry : owned_) {
+      static_cast<void>(entry.second.release());
+    }
     owned_.clear();
+    mounted_.clear();
   }
 
   void drain_updates() {
