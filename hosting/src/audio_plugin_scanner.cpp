@@ -1,5 +1,7 @@
 #include "hosting/audio_plugin_scanner.h"
 
+#include <unistd.h>
+
 #include "halvory/log.h"
 #include "hosting/audio_plugin_description.h"
 #include "hosting/bundled_effect_description.h"
@@ -49,12 +51,13 @@ void AudioPluginScanner::CollectPluginList(const std::string& known_plugins_path
   descriptions_.push_back(BundledNoiseGateInstance::CreatePluginDescription());
 }
 
-void AudioPluginScanner::ScanPlugins(const std::string& scanner_program,
+bool AudioPluginScanner::ScanPlugins(const std::string& scanner_program,
                                      const std::string& known_plugins_path,
                                      const std::string& blacklist_path,
                                      const std::vector<std::string>& folders) {
-  if (!dispatcher_) {
-    return;
+  if (!dispatcher_ || ::access(scanner_program.c_str(), X_OK) != 0) {
+    halvory::log_line("[ERROR] the plugin scanner cannot be started: " + scanner_program);
+    return false;
   }
   std::vector<const char*> arguments{known_plugins_path.c_str(), blacklist_path.c_str()};
   for (const std::string& folder : folders) {
@@ -62,6 +65,7 @@ void AudioPluginScanner::ScanPlugins(const std::string& scanner_program,
   }
   tavrin_ipc_dispatcher_send_command(dispatcher_.get(), scanner_program.c_str(), arguments.data(),
                                      arguments.size());
+  return true;
 }
 
 void AudioPluginScanner::CancelPluginScan() {

@@ -22,7 +22,8 @@ class AudioPluginScanner {
   explicit AudioPluginScanner(std::string known_plugins_path);
 
   void CollectPluginList(const std::string& known_plugins_path);
-  void ScanPlugins(const std::string& scanner_program, const std::string& known_plugins_path,
+  // Whether a scan was handed to the runner: false without a runner or without the program.
+  bool ScanPlugins(const std::string& scanner_program, const std::string& known_plugins_path,
                    const std::string& blacklist_path, const std::vector<std::string>& folders);
   void CancelPluginScan();
   // The scan's outcome once it has ended (the list is then read again), else none.

@@ -1,0 +1,42 @@
+#include "shell/AppLocations.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace vorrand::vexal {
+
+namespace {
+
+QString local_data_directory() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+}  // namespace
+
+QString recording_directory() {
+  const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+  return music.isEmpty() ? QString() : music + "/Halvory/Recordings/";
+}
+
+QString version_settings_file() {
+  return local_data_directory() + "/halvory.config";
+}
+
+QString autosave_file_for(const QString& project_path) {
+  if (project_path.isEmpty()) {
+    return local_data_directory() + "/Auto Saves/Untitled Project.halvory.autosave";
+  }
+  const QFileInfo project(project_path);
+  return project.absolutePath() + "/." + project.completeBaseName() + ".halvory.autosave";
+}
+
+QString open_source_licenses_file() {
+  const QString name = QStringLiteral("Open Source Licenses.html");
+  const QDir program(QCoreApplication::applicationDirPath());
+  const QString installed = program.absoluteFilePath("../share/halvory/" + name);
+  return QFileInfo::exists(installed) ? installed : program.absoluteFilePath(name);
+}
+
+}  // namespace vorrand::vexal

@@ -1,0 +1,14 @@
+#include "shell/Application.h"
+
+#include <QFileOpenEvent>
+
+namespace vorrand::vexal {
+
+bool Application::event(QEvent* event) {
+  if (event->type() == QEvent::FileOpen) {
+    emit fileOpenEvent(static_cast<QFileOpenEvent*>(event)->url());
+  }
+  return QGuiApplication::event(event);
+}
+
+}  // namespace vorrand::vexal

@@ -1,0 +1,37 @@
+#include "shell/QmlRegistrations.h"
+
+#include <QtQml>
+
+#include "hosting/audio_plugin_list_view_model.h"
+#include "shell/QmlAudioEngine.h"
+#include "shell/QmlViewContext.h"
+#include "viewmodels/ProjectFileIOState.h"
+#include "viewmodels/ProjectViewModel.h"
+#include "viewmodels/PromptMessageType.h"
+#include "viewmodels/SelectionStyle.h"
+
+namespace vorrand::vexal {
+
+namespace {
+
+constexpr const char* view_models = "Vexal.ViewModels";
+constexpr const char* views = "Vexal.Views";
+constexpr const char* enum_reason = "Not creatable as it is an enum type.";
+
+}  // namespace
+
+void register_qml_types(QmlViewContext& view_context, QmlAudioEngine& audio_engine,
+                        ProjectViewModel& project) {
+  qmlRegisterSingletonInstance(views, 1, 0, "ViewContext", &view_context);
+  qmlRegisterSingletonInstance(view_models, 1, 0, "AudioEngine", &audio_engine);
+  qmlRegisterSingletonInstance(view_models, 1, 0, "Project", &project);
+  qmlRegisterType<AudioPluginListViewModel>(view_models, 1, 0, "AudioPluginListViewModel");
+  qmlRegisterUncreatableMetaObject(SelectionStyleClass::staticMetaObject, view_models, 1, 0,
+                                   "SelectionStyle", enum_reason);
+  qmlRegisterUncreatableMetaObject(PromptMessageTypeClass::staticMetaObject, view_models, 1, 0,
+                                   "PromptMessageType", enum_reason);
+  qmlRegisterUncreatableMetaObject(ProjectFileIOStateClass::staticMetaObject, view_models, 1, 0,
+                                   "ProjectFileIOState", enum_reason);
+}
+
+}  // namespace vorrand::vexal

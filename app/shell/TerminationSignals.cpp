@@ -1,0 +1,43 @@
+#include "shell/TerminationSignals.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+
+namespace vorrand::vexal {
+
+namespace {
+
+int signal_sockets[2] = {-1, -1};
+
+void write_signal(int) {
+  const char byte = 1;
+  // Only async-signal-safe work here: the event loop reads the byte.
+  [[maybe_unused]] const auto written = ::write(signal_sockets[0], &byte, 1);
+}
+
+}  // namespace
+
+void quit_on_termination_signals(QCoreApplication& application) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signal_sockets) != 0) {
+    return;
+  }
+  auto* notifier = new QSocketNotifier(signal_sockets[1], QSocketNotifier::Read, &application);
+  QObject::connect(notifier, &QSocketNotifier::activated, &application, [&application] {
+    char byte = 0;
+    [[maybe_unused]] const auto read = ::read(signal_sockets[1], &byte, 1);
+    application.quit();
+  });
+  struct sigaction action {};
+  action.sa_handler = write_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace vorrand::vexal

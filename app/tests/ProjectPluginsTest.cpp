@@ -1,0 +1,204 @@
+// Plugin slots and the plugin scan through the project view model, with the real scanner
+// program, Debian's LV2 plugins and a JACK dummy device, on a virtual X display for the editors.
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <fstream>
+
+#include "ShellHarness.h"
+#include "TestMain.h"
+#include "hosting/bundled_effect_instance.h"
+#include "hosting/plugin_catalogue_files.h"
+
+namespace vorrand::vexal::testing {
+
+using halvory::testing::TemporaryFolder;
+
+namespace {
+
+std::shared_ptr<AbstractPluginInstance> plugin_at(ShellHarness& shell, std::int64_t owner,
+                                                  std::uint64_t slot) {
+  const std::int64_t id = kelto_controller_get_plugin_slot_id(&shell.model(), owner, slot);
+  return id < 0 ? nullptr : shell.loader().GetLoadedPlugin(static_cast<std::uint64_t>(id));
+}
+
+void turn_gain_down(ShellHarness& shell, std::int64_t owner, std::uint64_t slot) {
+  auto gain = std::dynamic_pointer_cast<BundledEffectInstance>(plugin_at(shell, owner, slot));
+  QVERIFY(gain);
+  gain->SetParameterFromEditor(0, -40.0);
+}
+
+QString amplifier_id(const AudioPluginScanner& scanner) {
+  for (const auto& description : scanner.GetPluginDescriptions()) {
+    if (description->GetName() == "Simple amplifier") {
+      return QString::fromStdString(description->GetPortableId());
+    }
+  }
+  return {};
+}
+
+bool scan_finishes(ProjectViewModel& project) {
+  QSignalSpy finished(&project, &ProjectViewModel::pluginScanFinished);
+  project.scanPlugins();
+  return project.property("isPluginScanInProgress").toBool() && finished.wait(180000) &&
+         !project.property("isPluginScanInProgress").toBool();
+}
+
+}  // namespace
+
+class ProjectPluginsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void aScanSurvivesACrashingPluginAndFindsTheRest() {
+    const QString vst3 = QDir::homePath() + "/.vst3";
+    halvory::testing::install_vst3_bundle(HALVORY_TEST_EFFECT_BINARY,
+                                          (vst3 + "/HalvoryTestEffect.vst3").toStdString());
+    const std::string crashing = (vst3 + "/CrashingTestEffect.vst3").toStdString();
+    halvory::testing::install_vst3_bundle(HALVORY_TEST_EFFECT_BINARY, crashing);
+    ShellHarness shell(false);
+
+    QVERIFY(scan_finishes(shell.project()));
+    const auto blacklist = halvory::testing::read_bytes(
+        plugin_blacklist_persistence_file_url().toLocalFile().toStdString());
+    QVERIFY(!blacklist.empty());
+    QVERIFY(scan_finishes(shell.project()));
+
+    std::vector<std::string> names;
+    for (const auto& description : shell.scanner().GetPluginDescriptions()) {
+      names.push_back(description->GetName());
+    }
+    QVERIFY(std::count(names.begin(), names.end(), "HalvoryTestEffect") == 1);
+    QVERIFY(!amplifier_id(shell.scanner()).isEmpty());
+    QCOMPARE(names.back(), std::string("Noise Gate"));
+    std::filesystem::remove_all(crashing);
+  }
+
+  void aScanWithoutTheScannerProgramNeverStarts() {
+    ShellHarness shell(false);
+    const QString scanner = plugin_scanner_executable_file_url().toLocalFile();
+    const QString hidden = scanner + ".hidden";
+    QVERIFY(QFile::rename(scanner, hidden));
+    QSignalSpy changed(&shell.project(), &ProjectViewModel::isPluginScanInProgressChanged);
+    shell.project().scanPlugins();
+    QFile::rename(hidden, scanner);
+    QVERIFY(!shell.project().property("isPluginScanInProgress").toBool());
+    QCOMPARE(changed.count(), 0);
+  }
+
+  // Runs after the scan above, whose catalogue holds Debian's LV2 plugins.
+  void anLv2PluginIsLoadedReplacedAndUnloadedWhilePlaying() {
+    const TemporaryFolder folder("project-plugins");
+    ShellHarness shell;
+    const QString amplifier = amplifier_id(shell.scanner());
+    QVERIFY(!amplifier.isEmpty());
+    shell.AddTrack();
+    QVERIFY(shell.Import(make_tone(folder, "tone.wav", 30.0), 0, 0.0));
+    shell.project().startPlayback();
+    QTRY_VERIFY_WITH_TIMEOUT(shell.project().GetIsPlaying(), 5000);
+
+    shell.project().loadPlugin(amplifier, 0, 0);
+    const std::weak_ptr<AbstractPluginInstance> first =
+        plugin_at(shell, kelto_controller_get_track_id_at_index(&shell.model(), 0), 0);
+    QVERIFY(!first.expired());
+    QCOMPARE(shell.project().GetKeptAlivePluginCount(), 1u);
+
+    shell.project().loadPlugin("HalvoryFX:Gain", 0, 0);
+    // Replaced in the loader at once, alive until the engine hands it back.
+    QVERIFY(!first.expired());
+    QTRY_VERIFY_WITH_TIMEOUT(first.expired(), 5000);
+    QCOMPARE(shell.project().GetKeptAlivePluginCount(), 1u);
+
+    const auto track = kelto_controller_get_track_id_at_index(&shell.model(), 0);
+    shell.project().bypassPlugin(0, 0, true);
+    shell.project().loadPlugin(amplifier, 0, 0);
+    const auto slot = kelto_controller_get_plugin_slot_id(&shell.model(), track, 0);
+    QVERIFY(
+        !kelto_controller_get_is_plugin_bypassed(&shell.model(), static_cast<std::uint64_t>(slot)));
+
+    const std::weak_ptr<AbstractPluginInstance> last = plugin_at(shell, track, 0);
+    shell.project().unloadPlugin(0, 0);
+    QVERIFY(!plugin_at(shell, track, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(last.expired(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(shell.project().GetKeptAlivePluginCount(), 0u, 5000);
+    shell.project().stopPlayback();
+  }
+
+  void aPluginLoadedWhereABypassedOneWasIsHeard() {
+    const TemporaryFolder folder("project-plugins");
+    ShellHarness shell;
+    shell.AddTrack();
+    QVERIFY(shell.Import(make_tone(folder, "tone.wav", 10.0), 0, 0.0));
+    shell.project().loadPlugin("HalvoryFX:Gain", 0, 0);
+    shell.project().bypassPlugin(0, 0, true);
+
+    shell.project().loadPlugin("HalvoryFX:Gain", 0, 0);
+    turn_gain_down(shell, kelto_controller_get_track_id_at_index(&shell.model(), 0), 0);
+
+    QVERIFY(shell.LoudestMasterPeakUntil(0.5) < 0.3f);
+  }
+
+  void aTrackIndexThatNamesNoTrackLoadsNothing() {
+    ShellHarness shell(false);
+    shell.AddTrack();
+    shell.project().loadPlugin("HalvoryFX:Gain", 5, 0);
+    shell.project().loadPlugin("HalvoryFX:Gain", -2, 0);
+    shell.project().loadPlugin("HalvoryFX:Gain", 0, 7);
+    QCOMPARE(shell.project().fxSlotReadyList(), (QList<bool>{false, false, false, false}));
+    QCOMPARE(shell.project().GetKeptAlivePluginCount(), 0u);
+    QVERIFY(shell.loader().GetLoadedPlugins().empty());
+  }
+
+  void aDeviceThatStartsLaterGetsEverythingSentBefore() {
+    const TemporaryFolder folder("project-plugins");
+    ShellHarness shell(false);
+    shell.AddTrack();
+    QVERIFY(shell.Import(make_tone(folder, "tone.wav", 10.0), 0, 0.0));
+    shell.project().loadPlugin("HalvoryFX:Gain", -1, 0);
+    turn_gain_down(shell, -1, 0);
+    shell.project().setMasterGain(0.9);
+
+    QVERIFY(shell.StartDevice());
+    // The tick that first sees the device's block size sends everything again.
+    QTRY_COMPARE_WITH_TIMEOUT(shell.project().property("bufferSize").toInt(), 256, 10000);
+    const float turned_down = shell.LoudestMasterPeakUntil(0.5);
+    QVERIFY(turned_down > 0.0f);
+    QVERIFY(turned_down < 0.3f);
+    shell.project().unloadPlugin(-1, 0);
+    QVERIFY(shell.PlaysAtLeast(0.5f));
+  }
+
+  void selectionAndClipboardStateFollowEveryCommand() {
+    const TemporaryFolder folder("project-plugins");
+    ShellHarness shell(false);
+    shell.AddTrack();
+    QVERIFY(shell.Import(make_tone(folder, "tone.wav", 2.0), 0, 0.0));
+    const auto track =
+        static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&shell.model(), 0));
+    const auto clip =
+        static_cast<std::uint64_t>(kelto_controller_get_clip_id_at_index(&shell.model(), track, 0));
+    kelto_controller_select_clip(&shell.model(), clip);
+    QSignalSpy paste(&shell.project(), &ProjectViewModel::canPasteChanged);
+    QSignalSpy selected(&shell.project(), &ProjectViewModel::hasSelectedClipsChanged);
+    const std::vector<std::pair<const char*, void (ProjectViewModel::*)()>> commands{
+        {"cut", &ProjectViewModel::cutSelectedClips},
+        {"paste", &ProjectViewModel::pasteSelectedClips},
+        {"undo", &ProjectViewModel::undo},
+        {"redo", &ProjectViewModel::redo}};
+    for (const auto& [name, command] : commands) {
+      paste.clear();
+      selected.clear();
+      (shell.project().*command)();
+      QVERIFY2(paste.count() >= 1, name);
+      QVERIFY2(selected.count() >= 1, name);
+    }
+  }
+};
+
+}  // namespace vorrand::vexal::testing
+
+HALVORY_SHELL_TEST_MAIN(vorrand::vexal::testing::ProjectPluginsTest,
+                        vorrand::vexal::testing::Display::Xvfb)
+#include "ProjectPluginsTest.moc"

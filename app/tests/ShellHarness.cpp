@@ -1,0 +1,104 @@
+#include "ShellHarness.h"
+
+#include <QCoreApplication>
+#include <QtTest>
+
+#include "hosting/plugin_catalogue_files.h"
+#include "shell/EngineAudioCallback.h"
+
+namespace vorrand::vexal::testing {
+
+ShellHarness::ShellHarness(bool with_device)
+    : scanner_(std::make_unique<AudioPluginScanner>(
+          plugin_list_persistence_file_url().toLocalFile().toStdString())),
+      engine_(orvo_audio_engine_create()),
+      controller_(kelto_controller_create()),
+      project_(std::make_unique<ProjectViewModel>(application(), *controller_, *engine_, *scanner_,
+                                                  loader_)) {
+  QObject::connect(&tick_, &QTimer::timeout, project_.get(), &ProjectViewModel::Update);
+  tick_.start(8);
+  if (with_device) {
+    StartDevice();
+  }
+}
+
+ShellHarness::~ShellHarness() {
+  if (connection_) {
+    connection_->Stop();
+  }
+  tick_.stop();
+  connection_.reset();
+  project_->CancelExport();
+  orvo_audio_engine_release(engine_);
+  project_.reset();
+  kelto_controller_destroy(controller_);
+}
+
+bool ShellHarness::StartDevice() {
+  jack_.emplace(44100, 256);
+  if (!jack_->running()) {
+    return false;
+  }
+  connection_ =
+      std::make_unique<AudioConnection>(make_engine_audio_callback(*engine_, loader_, *project_));
+  return true;
+}
+
+std::uint64_t ShellHarness::AddTrack() {
+  emit project_->tracksWillReload();
+  const std::uint64_t id =
+      kelto_controller_add_track(controller_, kelto_controller_get_number_of_tracks(controller_));
+  emit project_->tracksDidReload();
+  return id;
+}
+
+bool ShellHarness::Import(const std::filesystem::path& file, int track_index, double start) {
+  const auto track_id = static_cast<std::uint64_t>(
+      kelto_controller_get_track_id_at_index(controller_, static_cast<std::uint64_t>(track_index)));
+  const std::uint64_t before = kelto_controller_get_number_of_clips(controller_, track_id);
+  project_->importAudioFile(url_of(file), track_index, start);
+  return QTest::qWaitFor(
+      [&] { return kelto_controller_get_number_of_clips(controller_, track_id) > before; }, 10000);
+}
+
+bool ShellHarness::PlaysAtLeast(float level) {
+  project_->SetPlayheadPositionInSeconds(0);
+  project_->startPlayback();
+  const bool reached = QTest::qWaitFor(
+      [&] { return project_->property("masterOutputLevelLeftPeak").toFloat() >= level; }, 10000);
+  project_->stopPlayback();
+  return reached;
+}
+
+float ShellHarness::LoudestMasterPeakUntil(double seconds) {
+  project_->SetPlayheadPositionInSeconds(0);
+  project_->startPlayback();
+  float loudest = 0;
+  const bool reached = QTest::qWaitFor(
+      [&] {
+        loudest = std::max(loudest, project_->property("masterOutputLevelLeftPeak").toFloat());
+        return orvo_audio_engine_get_playhead_position(engine_) >= seconds;
+      },
+      10000);
+  project_->stopPlayback();
+  return reached ? loudest : -1.0f;
+}
+
+Application& application() {
+  return *static_cast<Application*>(QCoreApplication::instance());
+}
+
+std::filesystem::path make_tone(const halvory::testing::TemporaryFolder& folder,
+                                const std::string& name, double seconds, double amplitude) {
+  const auto path = folder / name;
+  halvory::testing::run_command("sox -n -r 44100 -c 2 -b 16 '" + path.string() + "' synth " +
+                                std::to_string(seconds) + " sine 440 vol " +
+                                std::to_string(amplitude));
+  return path;
+}
+
+QUrl url_of(const std::filesystem::path& path) {
+  return QUrl::fromLocalFile(QString::fromStdString(path.string()));
+}
+
+}  // namespace vorrand::vexal::testing

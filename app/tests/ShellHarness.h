@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QTimer>
+#include <QUrl>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "fixture_files.h"
+#include "hosting/audio_connection.h"
+#include "hosting/audio_plugin_loader.h"
+#include "hosting/audio_plugin_scanner.h"
+#include "jack_server.h"
+#include "kelto.h"
+#include "orvo.h"
+#include "shell/Application.h"
+#include "viewmodels/ProjectViewModel.h"
+
+namespace vorrand::vexal::testing {
+
+// Halvory without its window: the catalogue, the plugin loader, the engine, the model, the
+// project view model, a real JACK server with the dummy back end as the audio device and the
+// 8 ms tick, wired and torn down in the program's own order.
+class ShellHarness {
+ public:
+  // Without `with_device` no audio device runs until StartDevice.
+  explicit ShellHarness(bool with_device = true);
+  ~ShellHarness();
+  ShellHarness(const ShellHarness&) = delete;
+  ShellHarness& operator=(const ShellHarness&) = delete;
+
+  // Starts the JACK server and the device connection; false when the server did not come up.
+  bool StartDevice();
+
+  ProjectViewModel& project() { return *project_; }
+  KeltoController& model() { return *controller_; }
+  OrvoAudioEngine& engine() { return *engine_; }
+  AudioPluginLoader& loader() { return loader_; }
+  AudioPluginScanner& scanner() { return *scanner_; }
+
+  // Adds a track at the end and answers its id.
+  std::uint64_t AddTrack();
+  // Imports `file` to `track_index` at `start` and waits until its clip is in the model.
+  bool Import(const std::filesystem::path& file, int track_index, double start);
+  // Plays from the start and waits until the master's left peak reaches `level` (0..1).
+  bool PlaysAtLeast(float level);
+  // The loudest normalised master peak seen while playing from the start to `seconds`; -1 when
+  // the playhead never got there.
+  float LoudestMasterPeakUntil(double seconds);
+
+ private:
+  std::optional<halvory::testing::JackServer> jack_;
+  std::unique_ptr<AudioPluginScanner> scanner_;
+  AudioPluginLoader loader_;
+  OrvoAudioEngine* engine_;
+  KeltoController* controller_;
+  std::unique_ptr<ProjectViewModel> project_;
+  std::unique_ptr<AudioConnection> connection_;
+  QTimer tick_;
+};
+
+// The application object of the test program.
+Application& application();
+// A tone of `seconds` at `amplitude` (0..1) made with sox; stereo, 44.1 kHz, 16-bit.
+std::filesystem::path make_tone(const halvory::testing::TemporaryFolder& folder,
+                                const std::string& name, double seconds, double amplitude = 0.5);
+QUrl url_of(const std::filesystem::path& path);
+
+}  // namespace vorrand::vexal::testing

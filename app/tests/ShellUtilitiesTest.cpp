@@ -1,0 +1,113 @@
+// The shell's small utilities: the log line format, the view context's helpers, the start-up
+// argument and the conversion of owned library texts.
+
+#include <QtTest>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "TestMain.h"
+#include "shell/OwningCString.h"
+#include "shell/QmlLogger.h"
+#include "shell/QmlViewContext.h"
+#include "shell/StartupArgument.h"
+
+namespace vorrand::vexal::testing {
+
+namespace {
+
+// What the logger writes to one of the standard streams for one message.
+std::string logged(FILE* stream, QtMsgType type, const QMessageLogContext& context,
+                   const QString& message) {
+  const halvory::testing::TemporaryFolder folder("shell-log");
+  const auto path = folder / "stream.txt";
+  std::fflush(stream);
+  const int saved = ::dup(::fileno(stream));
+  FILE* capture = std::fopen(path.c_str(), "w");
+  ::dup2(::fileno(capture), ::fileno(stream));
+  qml_logger(type, context, message);
+  std::fflush(stream);
+  ::dup2(saved, ::fileno(stream));
+  ::close(saved);
+  std::fclose(capture);
+  std::ifstream file(path);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+int released = 0;
+void count_release(char* text) {
+  ++released;
+  delete[] text;
+}
+
+}  // namespace
+
+class ShellUtilitiesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void theLoggerTagsEachLevelAndNamesTheSource_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("to_stdout");
+    QTest::addColumn<QString>("tag");
+    QTest::newRow("debug") << int(QtDebugMsg) << true << "[DEBUG]";
+    QTest::newRow("info") << int(QtInfoMsg) << true << "[INFO]";
+    QTest::newRow("warning") << int(QtWarningMsg) << false << "[WARN]";
+    QTest::newRow("critical") << int(QtCriticalMsg) << false << "[ERROR]";
+  }
+  void theLoggerTagsEachLevelAndNamesTheSource() {
+    QFETCH(int, type);
+    QFETCH(bool, to_stdout);
+    QFETCH(QString, tag);
+    const QMessageLogContext context("Track.qml", 12, "onClicked", "qml");
+    FILE* stream = to_stdout ? stdout : stderr;
+    FILE* other = to_stdout ? stderr : stdout;
+    const auto type_value = static_cast<QtMsgType>(type);
+    QCOMPARE(logged(stream, type_value, context, "hello"),
+             tag.toStdString() + " hello (Track.qml:12, onClicked)\n");
+    QCOMPARE(logged(other, type_value, context, "hello"), std::string());
+  }
+
+  void aMessageWithoutASourceStillHasItsParentheses() {
+    const QMessageLogContext nowhere;
+    QCOMPARE(logged(stderr, QtWarningMsg, nowhere, "text"), std::string("[WARN] text (:0)\n"));
+  }
+
+  void theViewContextNamesFilesAndKeys() {
+    const QmlViewContext context;
+    QCOMPARE(context.getFileName(QString("/a/b/My Show.halvory")), QString("My Show"));
+    QCOMPARE(context.getFileName(QString("/a/archive.tar.gz")), QString("archive.tar"));
+    QCOMPARE(context.getFileName(QUrl::fromLocalFile("/a/b/Show.halvory")), QString("Show"));
+    QCOMPARE(context.getFileNameWithExtension("/a/b/Show.halvory"), QString("Show.halvory"));
+    for (const QString& key : QStringList{"Ctrl", "ctrl", "Shift"}) {
+      QCOMPARE(context.platformSpecificKeyName(key), key);
+    }
+    QCOMPARE(context.portableFontPointSize(16), 12.0);
+  }
+
+  void theStartupArgumentIsMadeAbsolute() {
+    QCOMPARE(startup_project_argument({"Halvory"}), QString());
+    QCOMPARE(startup_project_argument({"Halvory", ""}), QString());
+    QCOMPARE(startup_project_argument({"Halvory", "/a/Show.halvory"}), QString("/a/Show.halvory"));
+    QCOMPARE(startup_project_argument({"Halvory", "Show.halvory"}),
+             QDir::current().absoluteFilePath("Show.halvory"));
+  }
+
+  void ownedTextsAreCopiedAndReleasedOnce() {
+    released = 0;
+    char* text = new char[4];
+    std::strcpy(text, "abc");
+    QCOMPARE(q_string_from_owning_c_string(text, count_release), QString("abc"));
+    QCOMPARE(q_string_from_owning_c_string(nullptr, count_release), QString());
+    QCOMPARE(released, 1);
+  }
+};
+
+}  // namespace vorrand::vexal::testing
+
+HALVORY_SHELL_TEST_MAIN(vorrand::vexal::testing::ShellUtilitiesTest,
+                        vorrand::vexal::testing::Display::Offscreen)
+#include "ShellUtilitiesTest.moc"

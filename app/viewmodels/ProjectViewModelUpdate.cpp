@@ -1,0 +1,469 @@
+// The project view model's 8 ms tick, transport, recording, import and export.
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "shell/AppLocations.h"
+#include "shell/OwningCString.h"
+#include "viewmodels/ProjectViewModel.h"
+#include "viewmodels/TrackChannelSettings.h"
+
+namespace vorrand::vexal {
+
+namespace {
+
+enum EngineUpdateKind : std::uint32_t {
+  PlaybackStateChanged = 0,
+  RecordingStateChanged = 1,
+  BufferCreated = 2,
+  BufferUpdated = 3,
+  BufferCompleted = 4,
+  ImportFailed = 5,
+  MasterCacheUpdated = 6,
+  ExportStarted = 7,
+  ExportProgress = 8,
+  ExportFinished = 9,
+  PluginReturned = 10,
+  RecordingFailed = 11,
+};
+
+QString text_of(const OrvoAudioEngineUpdateField& field) {
+  return field.text != nullptr ? QString::fromUtf8(field.text) : QString();
+}
+
+// Recordings of one run are numbered so that two in the same second get different names.
+int next_recording_number() {
+  static int counter = 0;
+  return ++counter;
+}
+
+bool is_writable_directory(const QString& directory) {
+  if (!QDir().mkpath(directory)) {
+    return false;
+  }
+  QTemporaryFile probe(directory + "/.halvory-write-test-XXXXXX");
+  return probe.open();
+}
+
+}  // namespace
+
+void ProjectViewModel::Update() {
+  UpdateAudioEngine();
+  UpdateProjectStateWithAudioEngineState();
+  UpdateSamplesPerSecond();
+  UpdatePlayheadPosition();
+  UpdateInputChannel();
+  UpdateMasterOutputChannel();
+  emit trackOutputChannelsLevelChanged();
+  UpdateRecordingSession();
+  ResetPlaybackSequenceIfNeeded();
+  emit updatePluginSlotState();
+  UpdateAppVersionChecking();
+  UpdatePluginScanner();
+}
+
+void ProjectViewModel::UpdateAudioEngine() {
+  const std::unique_ptr<OrvoAudioEngineUpdates, decltype(&orvo_audio_engine_updates_release)>
+      updates(orvo_audio_engine_update(&engine_), &orvo_audio_engine_updates_release);
+  const std::uint64_t count = orvo_audio_engine_updates_get_size(updates.get());
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const std::unique_ptr<OrvoAudioEngineUpdate, decltype(&orvo_audio_engine_update_release)>
+        update(orvo_audio_engine_update_copy_at_index(updates.get(), i),
+               &orvo_audio_engine_update_release);
+    if (update) {
+      HandleEngineUpdate(*update);
+    }
+  }
+}
+
+void ProjectViewModel::HandleEngineUpdate(const OrvoAudioEngineUpdate& update) {
+  switch (update.type) {
+    case PlaybackStateChanged:
+      emit isPlayingChanged();
+      break;
+    case RecordingStateChanged:
+      emit isRecordingChanged();
+      if (update.a.flag == 0 && !text_of(update.b).isEmpty()) {
+        emit promptMessageOccurred(PromptMessageTypeClass::TransientInfo,
+                                   QString("Recording saved to '%1'.").arg(text_of(update.b)));
+      }
+      break;
+    case BufferCreated:
+      HandleBufferCreated(text_of(update.a), update.b.number);
+      break;
+    case BufferUpdated:
+      emit audioBufferUpdated(text_of(update.a));
+      break;
+    case BufferCompleted:
+      emit promptMessageOccurred(PromptMessageTypeClass::Info, QString());
+      break;
+    case ImportFailed:
+      HandleImportFailed(text_of(update.a), text_of(update.b));
+      break;
+    case MasterCacheUpdated:
+      emit masterCacheUpdated();
+      break;
+    case ExportStarted:
+      export_progress_ = 0;
+      emit exportProgressChanged();
+      break;
+    case ExportProgress:
+      export_progress_ = update.a.number > 0 ? std::min(1.0, update.b.number / update.a.number) : 0;
+      emit exportProgressChanged();
+      break;
+    case ExportFinished:
+      HandleExportFinished(text_of(update.a), text_of(update.b));
+      break;
+    case PluginReturned:
+      DropMountedPlugin(static_cast<const AbstractPluginInstance*>(update.a.handle));
+      break;
+    case RecordingFailed:
+      emit errorMessageOccurred(
+          "Recording Failed",
+          QString("Recording to \"%1\" stopped: %2").arg(text_of(update.a), text_of(update.b)));
+      break;
+    default:
+      break;
+  }
+}
+
+void ProjectViewModel::HandleBufferCreated(const QString& buffer_id, double duration) {
+  const std::string key = buffer_id.toStdString();
+  if (pending_buffer_ids_.erase(key) != 0) {
+    emit audioBufferUpdated(buffer_id);
+    if (pending_buffer_ids_.empty()) {
+      ResetPlaybackSequence();
+    }
+    return;
+  }
+  const auto requests = import_requests_.find(key);
+  if (requests == import_requests_.end()) {
+    emit audioBufferUpdated(buffer_id);
+    return;
+  }
+  const ImportRequest request = requests->second.front();
+  requests->second.erase(requests->second.begin());
+  if (requests->second.empty()) {
+    import_requests_.erase(requests);
+  }
+  if (request.reload != reload_count_) {
+    // Asked for under a project that is no longer open.
+    emit audioBufferUpdated(buffer_id);
+    return;
+  }
+  emit importWillStart(request.track_index);
+  const std::uint64_t clip =
+      kelto_controller_import_clip(&controller_, static_cast<std::uint64_t>(request.track_index),
+                                   key.c_str(), duration, request.start);
+  emit importHasStarted(request.track_index);
+  UpdateUndoRedoState();
+  if (clip == UINT64_MAX) {
+    emit errorMessageOccurred(
+        "File Import Failed",
+        QString("Failed to import \"%1\": %2").arg(buffer_id, "the target track no longer exists"));
+  }
+}
+
+void ProjectViewModel::HandleImportFailed(const QString& path, const QString& error) {
+  const std::string key = path.toStdString();
+  if (pending_buffer_ids_.erase(key) != 0 && pending_buffer_ids_.empty()) {
+    ResetPlaybackSequence();
+  }
+  const auto requests = import_requests_.find(key);
+  if (requests != import_requests_.end()) {
+    requests->second.erase(requests->second.begin());
+    if (requests->second.empty()) {
+      import_requests_.erase(requests);
+    }
+  }
+  emit errorMessageOccurred("File Import Failed",
+                            QString("Failed to import \"%1\": %2").arg(path, error));
+}
+
+void ProjectViewModel::HandleExportFinished(const QString& path, const QString& error) {
+  export_progress_ = -1;
+  export_requested_ = false;
+  emit exportProgressChanged();
+  export_plugin_instances_.clear();
+  if (!error.isEmpty()) {
+    emit errorMessageOccurred("Project Export Failed",
+                              QString("Failed to Export to \"%1\": %2").arg(path, error));
+  } else if (!path.isEmpty()) {
+    emit promptMessageOccurred(PromptMessageTypeClass::TransientInfo,
+                               QString("Project exported to '%1'.").arg(path));
+  } else {
+    emit promptMessageOccurred(PromptMessageTypeClass::TransientInfo, "Export was cancelled.");
+  }
+}
+
+void ProjectViewModel::UpdateProjectStateWithAudioEngineState() {
+  const std::uint32_t rate = orvo_audio_engine_get_sample_rate(&engine_);
+  const std::uint32_t block = orvo_audio_engine_get_buffer_size(&engine_);
+  if (static_cast<int>(rate) != samples_per_second_) {
+    kelto_controller_set_samples_per_second(&controller_, rate);
+  }
+  if (static_cast<int>(block) != buffer_size_) {
+    buffer_size_ = static_cast<int>(block);
+    emit bufferSizeChanged();
+  }
+  if (rate != engine_sample_rate_ || block != engine_buffer_size_) {
+    engine_sample_rate_ = rate;
+    engine_buffer_size_ = block;
+    if (rate != 0 && block != 0) {
+      PushEngineStateAfterDeviceChange();
+    }
+  }
+  if (GetIsPlaying() || IsEngineRecording()) {
+    kelto_controller_set_playhead_position_in_seconds(
+        &controller_, orvo_audio_engine_get_playhead_position(&engine_));
+  }
+}
+
+void ProjectViewModel::PushEngineStateAfterDeviceChange() {
+  // A device that (re)started may have found nothing of what was sent before it existed.
+  ResetPlaybackSequence();
+  orvo_audio_engine_set_master_output_gain(&engine_, static_cast<float>(GetMasterGain()));
+  push_track_channel_settings(controller_, engine_, loader_);
+}
+
+void ProjectViewModel::UpdateSamplesPerSecond() {
+  const auto rate = static_cast<int>(kelto_project_get_samples_per_second(&controller_));
+  if (rate != samples_per_second_) {
+    samples_per_second_ = rate;
+    emit samplesPerSecondChanged();
+  }
+}
+
+void ProjectViewModel::UpdatePlayheadPosition() {
+  const double position = kelto_project_get_playhead_position_in_seconds(&controller_);
+  if (position != playhead_position_ || std::isnan(position) || std::isnan(playhead_position_)) {
+    playhead_position_ = position;
+    emit playheadPositionInSecondsChanged();
+  }
+}
+
+void ProjectViewModel::UpdateInputChannel() {
+  const int channels = orvo_audio_engine_get_input_channel_count(&engine_);
+  if (channels != input_channel_count_) {
+    input_channel_count_ = channels;
+    emit inputChannelCountChanged();
+  }
+  const OrvoLevelPair peak = orvo_audio_engine_get_input_peak_level(&engine_);
+  const OrvoLevelPair average = orvo_audio_engine_get_input_average_level(&engine_);
+  input_left_peak_ = orvo_normalize_decibel(peak.left);
+  input_right_peak_ = orvo_normalize_decibel(peak.right);
+  input_left_avg_ = orvo_normalize_decibel(average.left);
+  input_right_avg_ = orvo_normalize_decibel(average.right);
+  emit inputLevelLeftPeakChanged();
+  emit inputLevelRightPeakChanged();
+  emit inputLevelLeftAvgChanged();
+  emit inputLevelRightAvgChanged();
+}
+
+void ProjectViewModel::UpdateMasterOutputChannel() {
+  const int channels = orvo_audio_engine_get_master_output_channel_count(&engine_);
+  if (channels != master_output_channel_count_) {
+    master_output_channel_count_ = channels;
+    emit masterOutputChannelCountChanged();
+  }
+  const OrvoLevelPair peak = orvo_audio_engine_get_master_output_peak_level(&engine_);
+  const OrvoLevelPair average = orvo_audio_engine_get_master_output_average_level(&engine_);
+  master_left_peak_ = orvo_normalize_decibel(peak.left);
+  master_right_peak_ = orvo_normalize_decibel(peak.right);
+  master_left_avg_ = orvo_normalize_decibel(average.left);
+  master_right_avg_ = orvo_normalize_decibel(average.right);
+  emit masterOutputLevelLeftPeakChanged();
+  emit masterOutputLevelRightPeakChanged();
+  emit masterOutputLevelLeftAvgChanged();
+  emit masterOutputLevelRightAvgChanged();
+}
+
+void ProjectViewModel::UpdateRecordingSession() {
+  if (!IsEngineRecording()) {
+    return;
+  }
+  const std::int64_t clip = kelto_controller_update_recording(&controller_);
+  emit clipsUpdated({static_cast<int>(clip)});
+  end_of_content_ = std::max(end_of_content_, playhead_position_);
+  emit endOfProjectInSecondsChanged();
+}
+
+void ProjectViewModel::ResetPlaybackSequenceIfNeeded() {
+  if (kelto_controller_has_track_sequence_updated(&controller_)) {
+    ResetPlaybackSequence();
+  }
+}
+
+void ProjectViewModel::ResetPlaybackSequence() {
+  const std::uint64_t tracks = kelto_controller_get_number_of_tracks(&controller_);
+  OrvoPlaybackSequence* sequence = orvo_playback_sequence_create(tracks);
+  double last_end = 0;
+  for (std::uint64_t row = 0; row < tracks; ++row) {
+    const auto track_id =
+        static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&controller_, row));
+    const std::uint64_t clips = kelto_controller_get_number_of_clips(&controller_, track_id);
+    for (std::uint64_t i = 0; i < clips; ++i) {
+      const auto clip = static_cast<std::uint64_t>(
+          kelto_controller_get_clip_id_at_index(&controller_, track_id, i));
+      const KeltoAudioRegion source = kelto_clip_get_source_region(&controller_, clip);
+      const KeltoAudioRegion placed = kelto_clip_get_track_region(&controller_, clip);
+      const QString audio = q_string_from_owning_c_string(
+          kelto_clip_get_source_audio_id(&controller_, clip), kelto_c_string_release);
+      orvo_playback_sequence_add_clip(sequence, row, audio.toUtf8().constData(), &engine_,
+                                      source.from_sec, placed.from_sec, placed.to_sec,
+                                      kelto_clip_get_fade_in_duration(&controller_, clip),
+                                      kelto_clip_get_fade_out_duration(&controller_, clip));
+      last_end = std::max(last_end, placed.to_sec);
+    }
+  }
+  orvo_audio_engine_take_and_reset_playback_sequence(&engine_, sequence);
+  end_of_content_ = std::max(end_of_content_, last_end);
+  emit endOfProjectInSecondsChanged();
+}
+
+void ProjectViewModel::SetPlayheadPositionInSeconds(double position) {
+  if (IsEngineRecording()) {
+    return;
+  }
+  MovePlayheadTo(position);
+}
+
+void ProjectViewModel::startPlayback() {
+  orvo_audio_engine_start_playback(&engine_);
+}
+
+void ProjectViewModel::stopPlayback() {
+  orvo_audio_engine_stop_playback(&engine_);
+}
+
+void ProjectViewModel::startRecording() {
+  const QString directory = recording_directory();
+  const std::int64_t armed = kelto_controller_index_of_armed_track(&controller_);
+  QString problem;
+  if (armed < 0) {
+    problem = "No track is armed for recording. Arm a track first.";
+  } else if (directory.isEmpty()) {
+    problem = "There is no music folder to keep recordings in.";
+  } else if (!is_writable_directory(directory)) {
+    problem = QString("The recordings folder '%1' cannot be written to.").arg(directory);
+  }
+  if (!problem.isEmpty()) {
+    emit errorMessageOccurred("Unable to Start Recording", problem);
+    return;
+  }
+  const QString path = QString("%1Recording-%2-%3.wav")
+                           .arg(directory, QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss"))
+                           .arg(next_recording_number());
+  const QByteArray utf8 = path.toUtf8();
+  if (!orvo_audio_engine_start_recording(&engine_, static_cast<std::uint64_t>(armed),
+                                         utf8.constData())) {
+    return;
+  }
+  emit recordingWillStart();
+  kelto_controller_start_recording(&controller_, utf8.constData());
+  emit recordingDidStart();
+  UpdateCopyPasteState();
+}
+
+void ProjectViewModel::stopRecording() {
+  orvo_audio_engine_stop_recording(&engine_);
+  emit recordingWillStop();
+  kelto_controller_end_recording(&controller_);
+  emit recordingDidStop();
+  UpdateUndoRedoState();
+}
+
+void ProjectViewModel::setMasterGain(double gain) {
+  const double stored = kelto_controller_set_master_gain(&controller_, gain);
+  orvo_audio_engine_set_master_output_gain(&engine_, static_cast<float>(stored));
+  emit masterGainChanged();
+  UpdateUndoRedoState();
+}
+
+void ProjectViewModel::importAudioFile(const QUrl& file_url, int at_index, double at_start_in_sec) {
+  if (IsEngineRecording()) {
+    return;
+  }
+  const QString path = file_url.toLocalFile();
+  const std::int64_t track_index =
+      at_index >= 0 ? at_index : kelto_controller_index_of_selected_track(&controller_);
+  if (track_index < 0 || static_cast<std::uint64_t>(track_index) >=
+                             kelto_controller_get_number_of_tracks(&controller_)) {
+    emit errorMessageOccurred(
+        "File Import Failed",
+        QString("Failed to import \"%1\": %2").arg(path, "choose a track to import the file to"));
+    return;
+  }
+  const double start = at_start_in_sec >= 0 ? at_start_in_sec : playhead_position_;
+  import_requests_[path.toStdString()].push_back(
+      {static_cast<int>(track_index), start, reload_count_});
+  orvo_audio_engine_create_buffer_from_file(&engine_, path.toUtf8().constData());
+  emit promptMessageOccurred(PromptMessageTypeClass::Info,
+                             QString("Importing '%1'...").arg(file_url.fileName()));
+}
+
+void ProjectViewModel::exportAudioFile(const QUrl& file_url, const QString& format, int sample_rate,
+                                       int channel_count) {
+  // One export at a time: its plugin copies stay alive until the engine reports it finished.
+  if (IsEngineRecording() || export_requested_ || export_progress_ != -1) {
+    return;
+  }
+  const std::unique_ptr<OrvoChapterSequence, decltype(&orvo_chapter_sequence_release)> chapters(
+      orvo_chapter_sequence_create(), &orvo_chapter_sequence_release);
+  const std::uint64_t chapter_count = kelto_controller_get_number_of_chapters(&controller_);
+  for (std::uint64_t i = 0; i < chapter_count; ++i) {
+    const auto chapter =
+        static_cast<std::uint64_t>(kelto_controller_get_chapter_id_at_index(&controller_, i));
+    const QString title = q_string_from_owning_c_string(
+        kelto_chapter_copy_title(&controller_, chapter), kelto_c_string_release);
+    orvo_chapter_sequence_add_chapter(chapters.get(), title.toUtf8().constData(),
+                                      kelto_chapter_from_sec(&controller_, chapter));
+  }
+  const std::unique_ptr<OrvoPluginSubstitutionMap, decltype(&orvo_plugin_substitution_map_release)>
+      substitutions(orvo_plugin_substitution_map_create(), &orvo_plugin_substitution_map_release);
+  export_plugin_instances_.clear();
+  constexpr int export_block_size = 256;
+  for (const auto& [slot_id, live] : loader_.GetLoadedPluginPairs()) {
+    const auto description = live->GetPluginDescription();
+    if (!description) {
+      continue;
+    }
+    auto copy =
+        description->CreatePluginInstance(loader_, sample_rate, channel_count, export_block_size);
+    if (!copy) {
+      continue;
+    }
+    live->CopyPluginStateTo(*copy);
+    orvo_plugin_substitution_map_insert(substitutions.get(), live.get(), copy.get());
+    export_plugin_instances_.push_back(std::move(copy));
+  }
+  export_requested_ = true;
+  orvo_audio_engine_export_to_file(
+      &engine_, file_url.toLocalFile().toUtf8().constData(), format == "WAV" ? 0 : 1,
+      static_cast<std::uint16_t>(channel_count), static_cast<std::uint32_t>(sample_rate),
+      export_block_size, chapters.get(), substitutions.get());
+}
+
+void ProjectViewModel::CancelExport() {
+  orvo_audio_engine_cancel_export(&engine_);
+}
+
+void ProjectViewModel::togglePlayheadFollowModeOn() {
+  playhead_follow_mode_ = !playhead_follow_mode_;
+  emit playheadFollowModeOnChanged();
+}
+
+void ProjectViewModel::turnOffPlayheadFollwModeIfNeeded() {
+  if (playhead_follow_mode_ && (GetIsPlaying() || IsEngineRecording())) {
+    playhead_follow_mode_ = false;
+    emit playheadFollowModeOnChanged();
+  }
+}
+
+}  // namespace vorrand::vexal

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "hosting/audio_plugin_loader.h"
+#include "kelto.h"
+#include "orvo.h"
+
+namespace vorrand::vexal {
+
+// Sends the model's per-track settings to the engine: output gains under the solo and mute rule
+// (mute wins over solo), the armed track's input gain, and the full plugin slot layout. Tracks
+// past the engine's strips are not playable and are logged. UI thread.
+void push_track_channel_settings(KeltoController& controller, OrvoAudioEngine& engine,
+                                 const AudioPluginLoader& loader);
+
+// Only the plugin slot layout of the above.
+void push_plugin_slot_layout(KeltoController& controller, OrvoAudioEngine& engine,
+                             const AudioPluginLoader& loader);
+
+}  // namespace vorrand::vexal
