@@ -1,10 +1,14 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Dialogs
 import Vexal.ViewModels
 import Vexal.Views
+import "Controls"
+import "Header"
+import "Footer"
 
-// The main window. Its title names the open project; a project the desktop asks to open, or
-// the one named when Halvory started, is opened here.
+// The main window: header, the timeline between, footer; the file dialogs and the questions
+// that guard unsaved work.
 ApplicationWindow {
     id: mainWindow
     width: 1280
@@ -12,8 +16,23 @@ ApplicationWindow {
     minimumWidth: 640
     minimumHeight: 480
     visible: true
-    color: "#1f1e23"
+    color: "#23212b"
     title: Project.projectLoadPath.toString() === "" ? "Halvory" : ViewContext.getFileName(Project.projectLoadPath)
+
+    property bool closeWithoutCheck: false
+    // What to do once the unsaved-changes question is answered.
+    property var pendingAction: null
+    // What to do once the save dialog is answered: called with whether the project was saved.
+    property var pendingSaveHandler: null
+
+    menuBar: MainMenu {
+        onNewProject: mainWindow.guardUnsavedChanges(() => Project.resetProject())
+        onLoadProject: openDialog.open()
+        onSaveProject: mainWindow.saveProject(() => {})
+        onSaveProjectAs: mainWindow.askWhereToSave(() => {})
+        onImportAudio: importDialog.open()
+        onQuit: mainWindow.close()
+    }
 
     Component.onCompleted: {
         console.info("main window shown")
@@ -22,30 +41,199 @@ ApplicationWindow {
             Project.scanPlugins()
     }
 
-    onClosing: Project.unloadAllPlugins()
+    onClosing: (close) => {
+        if (closeWithoutCheck)
+            return
+        if (Project.hasUnsavedChanges()) {
+            close.accepted = false
+            guardUnsavedChanges(() => {
+                Project.unloadAllPlugins()
+                closeWithoutCheck = true
+                mainWindow.close()
+            })
+        } else {
+            Project.unloadAllPlugins()
+        }
+    }
+
+    function guardUnsavedChanges(action) {
+        if (!Project.hasUnsavedChanges()) {
+            action()
+            return
+        }
+        if (pendingAction !== null)
+            console.error("resetting the completion handler may result in something unexpected")
+        pendingAction = action
+        unsavedChangesDialog.open()
+    }
+
+    // Saves to the project's own file, or asks for one; `onSaved` runs only when it was written.
+    function saveProject(onSaved) {
+        if (Project.projectLoadPath.toString() === "")
+            askWhereToSave(onSaved)
+        else if (Project.saveProjectTo(Project.projectLoadPath, false))
+            onSaved()
+    }
+
+    function askWhereToSave(onSaved) {
+        pendingSaveHandler = onSaved
+        saveDialog.open()
+    }
+
+    function openProject(file_url) {
+        const result = Project.loadProjectFrom(file_url)
+        if (result === ProjectFileIOState.Success) {
+            console.info("project opened: " + file_url)
+            return
+        }
+        let reason = ""
+        if (result === ProjectFileIOState.FileCorrupted)
+            reason = "\nThis project may be corrupted."
+        else if (result === ProjectFileIOState.AppOutdated)
+            reason = "\nThis project requires a newer version of Halvory."
+        showAlert("Failed to Open Project", "Failed to open project at \"" + file_url + "\"." + reason)
+    }
+
+    function showAlert(title, message) {
+        alertDialog.title = title
+        alertDialog.message = message
+        alertDialog.open()
+    }
 
     Connections {
         target: Project
         function onReceivedFileOpenEvent(project_file_path) {
-            if (Project.loadProjectFrom(project_file_path) === ProjectFileIOState.Success)
-                console.info("project opened: " + project_file_path)
+            mainWindow.guardUnsavedChanges(() => mainWindow.openProject(project_file_path))
         }
         function onErrorMessageOccurred(title, message) {
-            alert.title = title
-            alert.text = message
-            alert.open()
+            mainWindow.showAlert(title, message)
+        }
+        function onLatestAppVersionPrompt(new_version, current_version) {
+            versionDialog.message = "Halvory " + new_version + " is available (you have version "
+                + current_version + "), would you like to upgrade?"
+            versionDialog.open()
         }
     }
 
-    Label {
-        anchors.centerIn: parent
-        color: "#ffffff"
-        opacity: 0.4
-        text: Project.projectLoadPath.toString() === "" ? "Untitled Project" : ViewContext.getFileNameWithExtension(Project.projectLoadPath.toString())
+    Shortcut {
+        sequence: "Space"
+        onActivated: Project.togglePlayback()
+    }
+    Shortcut {
+        sequence: "Ctrl+R"
+        onActivated: Project.toggleRecording()
     }
 
-    AlertDialog {
-        id: alert
-        anchors.centerIn: parent
+    HeaderArea {
+        id: header
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+    }
+    Item {
+        id: tracksArea
+        objectName: "tracksArea"
+        anchors.top: header.bottom
+        anchors.bottom: footer.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+    }
+    FooterArea {
+        id: footer
+        objectName: "footer"
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+    }
+
+    DropZone {
+        id: projectDropZone
+        anchors.fill: parent
+        anchors.margins: 1
+        extensions: ["halvory"]
+        onDropAccepted: (file_url) => mainWindow.guardUnsavedChanges(() => mainWindow.openProject(file_url))
+        Rectangle {
+            anchors.fill: parent
+            color: "transparent"
+            border.color: "#54cd7a"
+            visible: projectDropZone.hovering
+        }
+    }
+
+    ModalDialog {
+        id: unsavedChangesDialog
+        objectName: "unsavedChangesDialog"
+        x: (mainWindow.width - width) / 2
+        y: 228
+        title: "Unsaved Changes"
+        message: "There are unsaved changes in this project.\nWould you like to save before continue?"
+        confirmText: "Save"
+        cancelText: "Continue without Saving"
+        abortText: "Cancel"
+        onConfirmed: {
+            const action = mainWindow.pendingAction
+            mainWindow.pendingAction = null
+            // A failed save keeps the window and the project as they are; its alert says why.
+            mainWindow.saveProject(action)
+        }
+        onCancelled: {
+            const action = mainWindow.pendingAction
+            mainWindow.pendingAction = null
+            Project.cleanupAutoSave()
+            action()
+        }
+        onAborted: mainWindow.pendingAction = null
+    }
+    ModalDialog {
+        id: alertDialog
+        objectName: "alertDialog"
+        x: (mainWindow.width - width) / 2
+        y: 228
+        confirmText: "OK"
+    }
+    ModalDialog {
+        id: versionDialog
+        x: (mainWindow.width - width) / 2
+        y: 228
+        title: "A New Version is Available"
+        confirmText: "Upgrade"
+        abortText: "Ignore"
+        onConfirmed: {
+            Project.openUrlInBrowser(ViewContext.releaseNotesUrl())
+            Project.ignoreLatestAppVersion()
+        }
+        onAborted: Project.ignoreLatestAppVersion()
+    }
+
+    FileDialog {
+        id: saveDialog
+        objectName: "saveDialog"
+        fileMode: FileDialog.SaveFile
+        acceptLabel: "Save"
+        defaultSuffix: "halvory"
+        nameFilters: ["*.halvory"]
+        currentFolder: ViewContext.musicFolderUrl()
+        selectedFile: ViewContext.musicFolderUrl() + "/Untitled Project"
+        onAccepted: {
+            const handler = mainWindow.pendingSaveHandler
+            mainWindow.pendingSaveHandler = null
+            if (Project.saveProjectTo(selectedFile, true) && handler)
+                handler()
+        }
+        onRejected: mainWindow.pendingSaveHandler = null
+    }
+    FileDialog {
+        id: openDialog
+        fileMode: FileDialog.OpenFile
+        acceptLabel: "Open"
+        nameFilters: ["*.halvory"]
+        onAccepted: mainWindow.guardUnsavedChanges(() => mainWindow.openProject(selectedFile))
+    }
+    FileDialog {
+        id: importDialog
+        fileMode: FileDialog.OpenFile
+        acceptLabel: "Import"
+        nameFilters: ["*.wav *.mp3"]
+        onAccepted: Project.importAudioFile(selectedFile, -1, -1)
     }
 }

@@ -20,6 +20,15 @@ class QmlViewContext : public QObject {
   Q_INVOKABLE QString getFileName(const QString& file_path) const;
   Q_INVOKABLE QString getFileName(const QUrl& file_url) const;
   Q_INVOKABLE QString getFileNameWithExtension(const QString& file_path) const;
+  // Whether a drag carries exactly one file whose extension (lower case) is in the list.
+  Q_INVOKABLE bool isSingleFileWithExtension(const QList<QUrl>& urls,
+                                             const QStringList& extensions) const;
+  // The user's music folder, where the file dialogs start.
+  Q_INVOKABLE QUrl musicFolderUrl() const;
+  // The release notes of the release service, or empty when no service is set.
+  Q_INVOKABLE QString releaseNotesUrl() const;
+  // The playhead as the time display shows it, HH:MM:SS.mmm.
+  Q_INVOKABLE QString formatTimeDisplay(double seconds) const;
 };
 
 }  // namespace vorrand::vexal

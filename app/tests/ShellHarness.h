@@ -39,6 +39,8 @@ class ShellHarness {
   OrvoAudioEngine& engine() { return *engine_; }
   AudioPluginLoader& loader() { return loader_; }
   AudioPluginScanner& scanner() { return *scanner_; }
+  // The device connection; only after the device started.
+  AudioConnection& connection() { return *connection_; }
 
   // Adds a track at the end and answers its id.
   std::uint64_t AddTrack();

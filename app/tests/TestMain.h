@@ -38,6 +38,7 @@ int run_shell_test(int argc, char** argv, Display display = Display::Offscreen) 
   } else {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
+  qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
   Application application(argc, argv);
   application.setOrganizationName("Halvory");
   application.setApplicationName("Halvory");

@@ -137,6 +137,9 @@ class ProjectViewModel : public PluginSlotDataAdaptor, public PluginHostProject 
   void UpdateCopyPasteState();
 
   // Transport, recording, import and export.
+  // The header's play and record buttons, Space and Ctrl+R: playback and recording together.
+  Q_INVOKABLE void togglePlayback();
+  Q_INVOKABLE void toggleRecording();
   Q_INVOKABLE void startPlayback();
   Q_INVOKABLE void stopPlayback();
   Q_INVOKABLE void startRecording();

@@ -38,6 +38,8 @@ QString text_of(const OrvoAudioEngineUpdateField& field) {
 }
 
 // Recordings of one run are numbered so that two in the same second get different names.
+constexpr OrvoLevelPair silent_levels{-60.0f, -60.0f};
+
 int next_recording_number() {
   static int counter = 0;
   return ++counter;
@@ -254,8 +256,11 @@ void ProjectViewModel::UpdateInputChannel() {
     input_channel_count_ = channels;
     emit inputChannelCountChanged();
   }
-  const OrvoLevelPair peak = orvo_audio_engine_get_input_peak_level(&engine_);
-  const OrvoLevelPair average = orvo_audio_engine_get_input_average_level(&engine_);
+  // Without a device the engine's neutral level is 0 dB; nothing sounds, so show nothing.
+  const OrvoLevelPair peak =
+      channels != 0 ? orvo_audio_engine_get_input_peak_level(&engine_) : silent_levels;
+  const OrvoLevelPair average =
+      channels != 0 ? orvo_audio_engine_get_input_average_level(&engine_) : silent_levels;
   input_left_peak_ = orvo_normalize_decibel(peak.left);
   input_right_peak_ = orvo_normalize_decibel(peak.right);
   input_left_avg_ = orvo_normalize_decibel(average.left);
@@ -272,8 +277,10 @@ void ProjectViewModel::UpdateMasterOutputChannel() {
     master_output_channel_count_ = channels;
     emit masterOutputChannelCountChanged();
   }
-  const OrvoLevelPair peak = orvo_audio_engine_get_master_output_peak_level(&engine_);
-  const OrvoLevelPair average = orvo_audio_engine_get_master_output_average_level(&engine_);
+  const OrvoLevelPair peak =
+      channels != 0 ? orvo_audio_engine_get_master_output_peak_level(&engine_) : silent_levels;
+  const OrvoLevelPair average =
+      channels != 0 ? orvo_audio_engine_get_master_output_average_level(&engine_) : silent_levels;
   master_left_peak_ = orvo_normalize_decibel(peak.left);
   master_right_peak_ = orvo_normalize_decibel(peak.right);
   master_left_avg_ = orvo_normalize_decibel(average.left);
@@ -332,6 +339,34 @@ void ProjectViewModel::SetPlayheadPositionInSeconds(double position) {
     return;
   }
   MovePlayheadTo(position);
+}
+
+void ProjectViewModel::togglePlayback() {
+  const bool playing = GetIsPlaying();
+  if (!playing && !IsEngineRecording()) {
+    startPlayback();
+  } else if (playing) {
+    stopPlayback();
+    if (IsEngineRecording()) {
+      stopRecording();
+    }
+  }
+}
+
+void ProjectViewModel::toggleRecording() {
+  const bool playing = GetIsPlaying();
+  const bool recording = IsEngineRecording();
+  if (!recording) {
+    startRecording();
+    if (!playing && IsEngineRecording()) {
+      startPlayback();
+    }
+  } else {
+    if (!playing) {
+      qCritical("An unexcpeted case is that player is off and recorder is on.");
+    }
+    stopRecording();
+  }
 }
 
 void ProjectViewModel::startPlayback() {

@@ -1,0 +1,182 @@
+// The real main window on a virtual X display, over a headless Halvory with a JACK dummy device:
+// what it shows, and the questions that guard unsaved work, driven by real mouse and key events.
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <fstream>
+
+#include "ShellHarness.h"
+#include "TestMain.h"
+#include "shell/QmlAudioEngine.h"
+#include "shell/QmlRegistrations.h"
+#include "shell/QmlViewContext.h"
+
+namespace vorrand::vexal::testing {
+
+using halvory::testing::TemporaryFolder;
+
+namespace {
+
+// The window over a running shell, as the program shows it.
+class Window {
+ public:
+  Window() : audio_engine_(shell.engine(), shell.connection()) {
+    register_qml_types(view_context_, audio_engine_, shell.project());
+    qml_.load(QUrl("qrc:/MainWindow.qml"));
+    window = qobject_cast<QQuickWindow*>(qml_.rootObjects().value(0));
+  }
+
+  QObject* find(const char* name) const { return window->findChild<QObject*>(name); }
+
+  // Clicks the centre of a named item inside `scope`.
+  void click(QObject* scope, const char* name) const {
+    auto* item = scope->findChild<QQuickItem*>(name);
+    QVERIFY2(item != nullptr && item->isVisible(), name);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+  }
+
+  bool dialogOpen(const char* name) const { return find(name)->property("opened").toBool(); }
+
+  ShellHarness shell;
+  QQuickWindow* window = nullptr;
+
+ private:
+  QmlViewContext view_context_;
+  QmlAudioEngine audio_engine_;
+  QQmlApplicationEngine qml_;
+};
+
+// Whether the strip of the picture between two heights has more than one colour.
+bool has_content(const QImage& image, int top, int bottom) {
+  const QRgb first = image.pixel(0, top);
+  for (int y = top; y < bottom; ++y) {
+    for (int x = 0; x < image.width(); x += 2) {
+      if (image.pixel(x, y) != first) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void showsTheHeaderAndFooterAndTitlesTheProject() {
+    const TemporaryFolder folder("main-window");
+    Window main;
+    QVERIFY(main.window != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(main.window));
+    QCOMPARE(main.window->title(), QString("Halvory"));
+    const QImage empty = main.window->grabWindow();
+    empty.save(QCoreApplication::applicationDirPath() + "/main-window-empty.png");
+    auto* header = main.window->findChild<QQuickItem*>("timeDisplay");
+    const int header_bottom = static_cast<int>(header->mapToScene({0, header->height()}).y());
+    QVERIFY(has_content(empty, 0, header_bottom));
+    QVERIFY(!has_content(empty, header_bottom + 20, empty.height() - 60));
+
+    main.shell.AddTrack();
+    QVERIFY(main.shell.Import(make_tone(folder, "tone.wav", 2.0), 1, 0.0));
+    QVERIFY(main.shell.project().saveProjectTo(url_of(folder / "My Show.halvory"), true));
+    QTRY_COMPARE(main.window->title(), QString("My Show"));
+    main.window->grabWindow().save(QCoreApplication::applicationDirPath() +
+                                   "/main-window-project.png");
+  }
+
+  void theTimeDisplayShowsThePlayhead_data() {
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("an hour and more") << 3723.45 << "01:02:03.450";
+    QTest::newRow("rounds up into the next second") << 1.9996 << "00:00:02.000";
+    QTest::newRow("a hundred hours") << 360000.0 << "100:00:00.000";
+  }
+  void theTimeDisplayShowsThePlayhead() {
+    QFETCH(double, seconds);
+    QFETCH(QString, shown);
+    Window main;
+    main.shell.project().SetPlayheadPositionInSeconds(seconds);
+    QTRY_COMPARE(main.find("timeDisplay")->property("timeText").toString(), shown);
+  }
+
+  void aTransientMessageGoesAfterItsDelayAndOthersStay() {
+    Window main;
+    QObject* footer = main.find("footer");
+    footer->setProperty("transientInterval", 50);
+    QObject* status = main.find("statusLine");
+    emit main.shell.project().promptMessageOccurred(PromptMessageTypeClass::TransientInfo,
+                                                    "Project saved.");
+    QCOMPARE(status->property("text").toString(), QString("Project saved."));
+    QTRY_COMPARE(status->property("text").toString(), QString());
+
+    emit main.shell.project().promptMessageOccurred(PromptMessageTypeClass::Info, "Importing");
+    QVERIFY(!main.find("statusHideTimer")->property("running").toBool());
+    QCOMPARE(status->property("text").toString(), QString("Importing"));
+  }
+
+  // New Project over unsaved changes, answered each way.
+  void unsavedChangesAreAskedAbout_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("save_fails");
+    QTest::addColumn<bool>("project_replaced");
+    QTest::addColumn<bool>("file_has_edit");
+    QTest::newRow("save") << "confirmButton" << false << true << true;
+    QTest::newRow("save fails") << "confirmButton" << true << false << false;
+    QTest::newRow("continue without saving") << "cancelButton" << false << true << false;
+    QTest::newRow("cancel") << "abortButton" << false << false << false;
+  }
+  void unsavedChangesAreAskedAbout() {
+    QFETCH(QString, answer);
+    QFETCH(bool, save_fails);
+    QFETCH(bool, project_replaced);
+    QFETCH(bool, file_has_edit);
+    const TemporaryFolder folder("main-window");
+    const auto show_folder = folder / "shows";
+    std::filesystem::create_directory(show_folder);
+    const QUrl saved = url_of(show_folder / "Show.halvory");
+    Window main;
+    main.window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(main.window));
+    QVERIFY(main.shell.project().saveProjectTo(saved, true));
+    main.shell.AddTrack();
+    const auto tracks = kelto_controller_get_number_of_tracks(&main.shell.model());
+    if (save_fails) {
+      // The project's folder became a file: the save cannot be written.
+      std::filesystem::remove_all(show_folder);
+      std::ofstream(show_folder) << "in the way";
+    }
+
+    QTest::keyClick(main.window, Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(main.dialogOpen("unsavedChangesDialog"));
+    main.click(main.find("unsavedChangesDialog"), answer.toUtf8().constData());
+    QTRY_VERIFY(!main.dialogOpen("unsavedChangesDialog"));
+
+    QCOMPARE(kelto_controller_get_number_of_tracks(&main.shell.model()) != tracks,
+             project_replaced);
+    QCOMPARE(main.shell.project().GetProjectLoadPath() == saved, !project_replaced);
+    QCOMPARE(main.dialogOpen("alertDialog"), save_fails);
+    if (save_fails) {
+      QCOMPARE(main.find("alertDialog")->property("title").toString(),
+               QString("Save Project Error"));
+    }
+    if (!save_fails) {
+      KeltoController* reread = kelto_controller_create();
+      QCOMPARE(kelto_controller_load_project_from(reread, saved.toLocalFile().toUtf8()), 0u);
+      QCOMPARE(kelto_controller_get_number_of_tracks(reread) == tracks, file_has_edit);
+      kelto_controller_destroy(reread);
+    }
+  }
+};
+
+}  // namespace vorrand::vexal::testing
+
+HALVORY_SHELL_TEST_MAIN(vorrand::vexal::testing::MainWindowTest,
+                        vorrand::vexal::testing::Display::Xvfb)
+#include "MainWindowTest.moc"
