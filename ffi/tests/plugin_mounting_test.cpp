@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "allocation_counter.h"
@@ -16,6 +18,19 @@ void count_calls(void* plugin, float*, uint64_t, uint64_t) {
   ++*static_cast<int*>(plugin);
 }
 
+// Handles the host already destroyed; a call into one of them is a use after free.
+std::vector<void*> destroyed_handles;
+int calls_after_destruction = 0;
+
+void check_alive(void* plugin, float*, uint64_t, uint64_t) {
+  if (std::find(destroyed_handles.begin(), destroyed_handles.end(), plugin) !=
+      destroyed_handles.end()) {
+    ++calls_after_destruction;
+    return;
+  }
+  ++*static_cast<int*>(plugin);
+}
+
 class PluginMounting : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -24,6 +39,13 @@ class PluginMounting : public ::testing::Test {
     returned();
   }
   void TearDown() override { orvo_audio_engine_release(engine); }
+
+  // A new engine whose device runs `function` (a restarted device keeps the old function).
+  void start_fresh_engine(OrvoPluginProcessFunction function) {
+    orvo_audio_engine_release(engine);
+    engine = orvo_audio_engine_create();
+    orvo_audio_engine_prepare_audio_io(engine, 32, 2, 2, function, 48000.0);
+  }
 
   // Runs one device block, in which the audio thread applies the queued commands.
   void render() {
@@ -55,6 +77,113 @@ class PluginMounting : public ::testing::Test {
   OrvoAudioEngine* engine = nullptr;
   int x = 0, y = 0, z = 0;
 };
+
+// One step of a mounting sequence: plugins are 'a', 'b', 'c' or '-' for none; a layout lists
+// (entry, plugin) pairs and leaves every other slot empty.
+struct MountingStep {
+  enum Kind { mount, unmount, layout } kind;
+  int channel = 0;
+  int slot = 0;
+  char plugin = '-';
+  std::vector<std::pair<int, char>> entries;
+  std::string handed_back;  // what this step hands back, in any order
+};
+
+MountingStep mount(int channel, int slot, char plugin, std::string back = "") {
+  return {MountingStep::mount, channel, slot, plugin, {}, std::move(back)};
+}
+MountingStep unmount(int channel, int slot, std::string back = "") {
+  return {MountingStep::unmount, channel, slot, '-', {}, std::move(back)};
+}
+MountingStep layout(std::vector<std::pair<int, char>> entries, std::string back = "") {
+  return {MountingStep::layout, 0, 0, '-', std::move(entries), std::move(back)};
+}
+
+TEST_F(PluginMounting, AHandleComesBackOnceWhenNoSlotHoldsItAnyMore) {
+  start_fresh_engine(check_alive);
+  const struct {
+    const char* name;
+    std::string used;  // the plugins the steps mount
+    std::vector<MountingStep> steps;
+  } cases[] = {
+      {"the same handle mounted twice into one slot",
+       "a",
+       {mount(0, 1, 'a'), mount(0, 1, 'a'), unmount(0, 1, "a")}},
+      {"one handle mounted into two slots, then taken out of each",
+       "ab",
+       {mount(0, 0, 'a'), mount(-1, 3, 'a'), unmount(0, 0), mount(-1, 3, 'b', "a"),
+        unmount(-1, 3, "b")}},
+      {"a layout placing one handle twice, then once, then nowhere",
+       "a",
+       {layout({{0, 'a'}, {9, 'a'}}), layout({{9, 'a'}}), layout({}, "a")}},
+      {"a layout placing one handle twice, then nowhere",
+       "ab",
+       {layout({{0, 'a'}, {67, 'a'}, {5, 'b'}}), layout({}, "ab")}},
+      {"a handle moved by a layout",
+       "a",
+       {layout({{8, 'a'}}), layout({{4, 'a'}}), unmount(1, 0, "a")}},
+      {"two handles swapped by a layout",
+       "abc",
+       {layout({{0, 'a'}, {1, 'b'}}), layout({{0, 'b'}, {1, 'a'}}), layout({{1, 'c'}}, "ab"),
+        unmount(0, 1, "c")}},
+      {"a mount over one handle with a handle that sits in another slot",
+       "ab",
+       {layout({{0, 'a'}, {1, 'b'}}), mount(0, 1, 'a', "b"), unmount(0, 0), unmount(0, 1, "a")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    destroyed_handles.clear();
+    calls_after_destruction = 0;
+    std::map<char, int*> plugins{{'a', new int(0)}, {'b', new int(0)}, {'c', new int(0)}};
+    std::map<void*, char> names;
+    for (const auto& [name, plugin] : plugins) {
+      names[plugin] = name;
+    }
+    const auto handle = [&](char name) -> void* {
+      return name == '-' ? nullptr : plugins.at(name);
+    };
+    for (const MountingStep& step : c.steps) {
+      if (step.kind == MountingStep::mount) {
+        orvo_audio_engine_mount_plugin_at_slot(engine, step.channel, step.slot,
+                                               handle(step.plugin));
+      } else if (step.kind == MountingStep::unmount) {
+        orvo_audio_engine_unmount_plugin_at_slot(engine, step.channel, step.slot);
+      } else {
+        auto entries = empty_layout();
+        for (const auto& [index, name] : step.entries) {
+          entries[index] = {handle(name), 0};
+        }
+        orvo_audio_engine_update_plugin_slot_layout(engine, entries.data(), 68);
+      }
+      render();
+      std::string back;
+      for (void* returned_handle : returned()) {
+        back += names.at(returned_handle);
+        if (std::find(destroyed_handles.begin(), destroyed_handles.end(), returned_handle) !=
+            destroyed_handles.end()) {
+          continue;  // handed back twice: the second one shows in `back`
+        }
+        // The host destroys what comes back at once.
+        destroyed_handles.push_back(returned_handle);
+        delete static_cast<int*>(returned_handle);
+      }
+      render();
+      std::sort(back.begin(), back.end());
+      EXPECT_EQ(back, step.handed_back);
+    }
+    EXPECT_EQ(calls_after_destruction, 0);
+    orvo_audio_engine_unmount_all_plugins(engine);  // leaves the next case empty slots
+    render();
+    EXPECT_TRUE(returned().empty()) << "a handle stayed mounted";
+    for (const auto& [name, plugin] : plugins) {
+      if (std::find(destroyed_handles.begin(), destroyed_handles.end(), plugin) ==
+          destroyed_handles.end()) {
+        EXPECT_EQ(c.used.find(name), std::string::npos) << name << " was never handed back";
+        delete plugin;
+      }
+    }
+  }
+}
 
 TEST_F(PluginMounting, MountingOverAPluginReturnsTheOldOneOnce) {
   orvo_audio_engine_mount_plugin_at_slot(engine, 0, 1, &x);

@@ -31,6 +31,18 @@ const ChannelOutput* AudioRenderer::output_at_index(std::size_t index) const {
   return index < outputs_.size() ? &outputs_[index] : nullptr;
 }
 
+bool AudioRenderer::holds_plugin(void* handle) const {
+  const auto holds = [handle](const OutputStrip& strip) {
+    for (const PluginSlot& slot : strip.plugin_slots()) {
+      if (slot.handle() == handle) {
+        return true;
+      }
+    }
+    return false;
+  };
+  return std::any_of(outputs_.begin(), outputs_.end(), holds) || holds(master_);
+}
+
 double AudioRenderer::playback_length() const {
   const DeferredShared<PlaybackSequence> sequence = sequence_.load();
   return sequence ? sequence->length() : 0.0;
