@@ -74,9 +74,12 @@ void AudioRenderer::render(std::span<const AudioFrame> input, std::span<AudioFra
   const std::uint64_t recording_channel = recording ? recording_channel_index() : no_channel;
   const std::size_t m = output.size();
 
+  // A reader on another thread may be preempted inside the cell: the old sequence then stays
+  // until a later quantum, and a new one waits in the ring meanwhile.
   DeferredShared<PlaybackSequence> incoming;
-  if (context.sequence_ring_ && context.sequence_ring_->pop(incoming)) {
-    sequence_.store(std::move(incoming));  // waits out readers; the old one goes to the collector
+  if (context.sequence_ring_ && sequence_.release_retired() &&
+      context.sequence_ring_->pop(incoming)) {
+    sequence_.store_without_waiting(std::move(incoming));
   }
   if (context.mounting_) {
     context.mounting_->process(*this);

@@ -76,6 +76,8 @@ class AudioRenderer {
               class AudioRendererContext& context);
 
  private:
+  friend struct DeferredCellTestPeer;
+
   Input input_;
   std::deque<ChannelOutput> outputs_;  // 16; a deque never moves its strips
   MasterOutput master_;
