@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -71,6 +74,45 @@ TEST_F(AudioRendererTest, ASequenceExchangeNeverWaitsForAReaderOnAnotherThread) 
 
   EXPECT_NO_ALLOCATION(renderer.render(input, output, context));
   EXPECT_EQ(first.use_count(), 1u);  // released in a later quantum
+}
+
+// Writes NaN and infinities over its first block, then passes samples through.
+void poison_first_block(void* plugin, float* samples, std::uint64_t channels,
+                        std::uint64_t frames) {
+  int& calls = *static_cast<int*>(plugin);
+  if (calls++ == 0) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float poison[] = {std::nanf(""), inf, -inf, -std::nanf("")};
+    for (std::uint64_t i = 0; i < frames * std::min<std::uint64_t>(channels, 2); ++i) {
+      samples[i] = poison[i % 4];
+    }
+  }
+}
+
+TEST_F(AudioRendererTest, ANonFinitePluginOutputLeavesLaterBlocksAndMetersFinite) {
+  AudioRenderer renderer(collector, rate, quantum, 2, 2, {}, poison_first_block);
+  AudioRendererContext context(rate, quantum, 2);
+  int track_plugin = 0;
+  int master_plugin = 0;
+  renderer.output_at_index(3)->update_plugin_handle(0, &track_plugin);
+  renderer.master_output().update_plugin_handle(1, &master_plugin);
+  for (int block = 0; block < 4; ++block) {
+    std::fill(input.begin(), input.end(), AudioFrame{0.25f, -0.25f});
+    EXPECT_NO_ALLOCATION(renderer.render(input, output, context));
+    for (const AudioFrame& frame : output) {
+      ASSERT_TRUE(std::isfinite(frame.l) && std::isfinite(frame.r)) << "block " << block;
+    }
+  }
+  const auto finite = [](std::pair<float, float> levels) {
+    return std::isfinite(levels.first) && std::isfinite(levels.second);
+  };
+  for (const OutputStrip* strip : {static_cast<const OutputStrip*>(renderer.output_at_index(3)),
+                                   static_cast<const OutputStrip*>(&renderer.master_output())}) {
+    EXPECT_TRUE(finite(strip->level_meter().peak_magnitude()));
+    EXPECT_TRUE(finite(strip->level_meter().average_magnitude()));
+  }
+  EXPECT_EQ(track_plugin, 4);
+  EXPECT_EQ(master_plugin, 4);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -70,6 +71,8 @@ TEST(RecordingConversion, FullScaleAndBeyondClampAndTruncate) {
   EXPECT_EQ(to_pcm16(-1.5f), -32768);
   EXPECT_EQ(to_pcm16(0.99999f), 32766);
   EXPECT_EQ(to_pcm16(-0.00002f), 0);
+  EXPECT_EQ(to_pcm16(std::nanf("")), 0);
+  EXPECT_EQ(to_pcm16(-std::nanf("")), 0);
 }
 
 TEST_F(RecordingTest, TheFileHoldsTheInputAndComesBackAsABuffer) {

@@ -11,8 +11,11 @@
 namespace orvo {
 
 std::int16_t to_pcm16(float sample) {
+  if (std::isnan(sample)) {
+    return 0;  // converting NaN to an integer is undefined
+  }
   const float scaled = std::clamp(sample * 32767.0f, -32768.0f, 32767.0f);
-  return static_cast<std::int16_t>(std::trunc(scaled));  // NaN is not expected from the input
+  return static_cast<std::int16_t>(std::trunc(scaled));
 }
 
 namespace {

@@ -82,7 +82,8 @@ class RecordingController {
   std::thread writer_;
 };
 
-// A float sample as a 16-bit one: × 32767, clamped to -32768 … 32767, truncated toward zero.
+// A float sample as a 16-bit one: × 32767, clamped to -32768 … 32767, truncated toward zero;
+// NaN is 0.
 std::int16_t to_pcm16(float sample);
 
 }  // namespace orvo
