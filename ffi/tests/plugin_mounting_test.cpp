@@ -10,6 +10,7 @@
 
 #include "allocation_counter.h"
 #include "orvo.h"
+#include "orvo/realtime/scoped_flush_denormals.h"
 
 namespace {
 
@@ -29,6 +30,11 @@ void check_alive(void* plugin, float*, uint64_t, uint64_t) {
     return;
   }
   ++*static_cast<int*>(plugin);
+}
+
+// Notes whether the calling thread flushes denormals to zero.
+void note_denormal_mode(void* plugin, float*, uint64_t, uint64_t) {
+  *static_cast<int*>(plugin) = orvo::ScopedFlushDenormals::active() ? 1 : -1;
 }
 
 class PluginMounting : public ::testing::Test {
@@ -183,6 +189,19 @@ TEST_F(PluginMounting, AHandleComesBackOnceWhenNoSlotHoldsItAnyMore) {
       }
     }
   }
+}
+
+TEST_F(PluginMounting, PluginsRunWithDenormalsFlushedAndTheCallerKeepsItsMode) {
+  start_fresh_engine(note_denormal_mode);
+  orvo_audio_engine_mount_plugin_at_slot(engine, 2, 0, &x);
+  orvo_audio_engine_mount_plugin_at_slot(engine, -1, 0, &y);
+  ASSERT_FALSE(orvo::ScopedFlushDenormals::active());
+  render();
+  EXPECT_EQ(x, 1);
+  EXPECT_EQ(y, 1);
+  EXPECT_FALSE(orvo::ScopedFlushDenormals::active());
+  orvo_audio_engine_unmount_all_plugins(engine);
+  render();
 }
 
 TEST_F(PluginMounting, MountingOverAPluginReturnsTheOldOneOnce) {

@@ -9,6 +9,7 @@
 #include "export/chapter_tag.h"
 #include "export/export_encoder.h"
 #include "orvo/log.h"
+#include "orvo/realtime/scoped_flush_denormals.h"
 
 namespace orvo {
 
@@ -133,7 +134,10 @@ void finish(RunningExport& running, ResultChannel& results) {
 // Renders one step of 32 frames and hands them to the encoder; answers whether the end is reached.
 bool render_step(RunningExport& running, ResultChannel& results) {
   AudioRenderer& renderer = *running.settings.renderer;
-  renderer.render(running.input, running.output, *running.context);
+  {
+    const ScopedFlushDenormals flush_denormals;  // as on the device: plugins expect it
+    renderer.render(running.input, running.output, *running.context);
+  }
   for (const AudioFrame& frame : running.output) {
     running.batch.push_back(frame.l);
     if (running.settings.channel_count >= 2) {
