@@ -114,9 +114,11 @@ bool AudioEngine::start_recording(std::size_t track_index, const std::filesystem
   if (!io_ || io_->renderer->input_channel_count() == 0) {
     return false;
   }
+  if (!io_->recording->start(path)) {
+    return false;
+  }
   io_->renderer->set_recording_channel_index(track_index);
   io_->renderer->set_is_recording(true);
-  io_->recording->start(path);
   updates_.emplace_back(engine_update::RecordingStateChanged{true, path.string()});
   return true;
 }
@@ -331,7 +333,14 @@ std::vector<AudioEngineUpdate> AudioEngine::update() {
     if (io_->sequences.pending) {
       io_->sequences.send(std::move(*io_->sequences.pending));
     }
-    io_->recording->update();
+    if (std::optional<RecordingWriteFailure> failure = io_->recording->update()) {
+      log_line("[ERROR] failed to write the recording '" + failure->path.string() +
+               "': " + failure->error);
+      if (io_->recording->active_path() == failure->path) {
+        stop_recording();  // keeps and reads back what reached the file
+      }
+      updates_.emplace_back(engine_update::RecordingFailed{failure->path.string(), failure->error});
+    }
     while (std::optional<void*> handle = io_->plugins.take_returned_handle()) {
       updates_.emplace_back(engine_update::PluginReturned{*handle});
     }

@@ -136,6 +136,8 @@ bool render_step(RunningExport& running, ResultChannel& results) {
   AudioRenderer& renderer = *running.settings.renderer;
   {
     const ScopedFlushDenormals flush_denormals;  // as on the device: plugins expect it
+    {
+    const ScopedFlushDenormals flush_denormals;  // as on the device: plugins expect it
     renderer.render(running.input, running.output, *running.context);
   }
   for (const AudioFrame& frame : running.output) {

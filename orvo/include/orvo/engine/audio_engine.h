@@ -62,7 +62,8 @@ class AudioEngine {
 
   // ---- Recording ----
   // Records the input into a WAV file at `path`, muting track `track_index` in playback. False
-  // without an audio I/O state or without inputs.
+  // without an audio I/O state, without inputs, or when the file cannot be created. A write
+  // failure later stops the take and is reported as RecordingFailed.
   bool start_recording(std::size_t track_index, const std::filesystem::path& path);
   // Ends the recording and loads the file back as a buffer under its path.
   void stop_recording();
