@@ -47,6 +47,9 @@ std::unique_ptr<AudioThreadContext> AudioEngine::create_audio_io_context(
     std::uint16_t output_channels, PluginProcessFunction plugin_function) {
   std::shared_ptr<AudioRenderer> previous = io_ ? io_->renderer : nullptr;
   if (previous && previous->is_recording()) {
+    // The take belongs to the old state's writer: finish it as a stop would, so that its file is
+    // closed and read back and the shell adds its clip.
+    stop_recording();
     previous->set_is_playing(false);
     updates_.emplace_back(engine_update::PlaybackStateChanged{false});
   }
