@@ -204,6 +204,57 @@ TEST_F(PluginMounting, PluginsRunWithDenormalsFlushedAndTheCallerKeepsItsMode) {
   render();
 }
 
+// Mounts `count` handles from `first` on, cycling through all 68 slots.
+void mount_many(OrvoAudioEngine* engine, int* first, int count) {
+  for (int i = 0; i < count; ++i) {
+    const int position = i % 68;
+    const int64_t channel = position / 4 == 16 ? -1 : position / 4;
+    orvo_audio_engine_mount_plugin_at_slot(engine, channel, static_cast<uint64_t>(position % 4),
+                                           first + i);
+  }
+}
+
+TEST_F(PluginMounting, MountsWhileNoDeviceRunsAreAppliedOrHandedBackOnceOneStarts) {
+  orvo_audio_engine_release(engine);
+  engine = orvo_audio_engine_create();  // no device has started yet
+  std::vector<int> instances(600, 0);   // each counts the blocks it ran in
+  std::vector<int> handed_back(600, 0);
+  const auto collect = [&] {
+    for (void* handle : returned()) {
+      ++handed_back[static_cast<int*>(handle) - instances.data()];
+    }
+  };
+  // Instances `first` … `count` - 1 were mounted last; the last one into each slot runs.
+  const auto check = [&](int first, int count, const char* when) {
+    collect();
+    for (int i = 0; i < count; ++i) {
+      const bool mounted = i >= count - 68;
+      EXPECT_EQ(handed_back[i], mounted ? 0 : 1) << when << ": instance " << i;
+      if (i >= first) {
+        EXPECT_EQ(instances[i] > 0, mounted) << when << ": instance " << i;
+      }
+    }
+  };
+
+  mount_many(engine, instances.data(), 300);
+  collect();
+  orvo_audio_engine_prepare_audio_io(engine, 32, 2, 2, count_calls, 48000.0);
+  render();
+  check(0, 300, "before the first device");
+
+  orvo_audio_engine_stop_audio_io(engine);
+  mount_many(engine, instances.data() + 300, 300);  // more than the command ring holds
+  collect();
+  orvo_audio_engine_prepare_audio_io(engine, 32, 2, 2, count_calls, 44100.0);
+  render();
+  check(300, 600, "while the device was stopped");
+
+  orvo_audio_engine_unmount_all_plugins(engine);
+  render();
+  collect();
+  EXPECT_EQ(std::count(handed_back.begin(), handed_back.end(), 1), 600);
+}
+
 TEST_F(PluginMounting, MountingOverAPluginReturnsTheOldOneOnce) {
   orvo_audio_engine_mount_plugin_at_slot(engine, 0, 1, &x);
   render();

@@ -92,6 +92,14 @@ PluginMountingCoordinator::PluginMountingCoordinator()
     : commands_(std::make_shared<CommandRing>(ring_capacity)),
       returned_(std::make_shared<HandleRing>(ring_capacity)) {}
 
+std::optional<MountingCommand> PluginMountingCoordinator::take_unapplied_command() {
+  MountingCommand command;
+  if (commands_->pop(command)) {
+    return command;
+  }
+  return std::nullopt;
+}
+
 std::optional<void*> PluginMountingCoordinator::take_returned_handle() {
   void* handle = nullptr;
   if (returned_->pop(handle)) {

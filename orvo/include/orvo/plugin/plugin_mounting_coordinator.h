@@ -85,8 +85,11 @@ class PluginMountingCoordinator {
   PluginMountingCoordinator();
 
   AudioThreadPeer audio_thread_peer() const { return AudioThreadPeer(commands_, returned_); }
-  // Control thread. A command that does not fit into the ring is dropped.
-  void send(MountingCommand command) { commands_->push(command); }
+  // Control thread. False when the ring is full and the command was not queued.
+  bool send(const MountingCommand& command) { return commands_->push(command); }
+  // Control thread, only once no audio thread uses this coordinator any more: the next command
+  // the audio thread did not apply, if any.
+  std::optional<MountingCommand> take_unapplied_command();
   // Control thread. The next handle the audio thread gave back, if any.
   std::optional<void*> take_returned_handle();
 
