@@ -3,6 +3,7 @@
     const juce::ScopedNoDenormals no_denormals;  // hosted plugins expect the host to set it
     const juce::ScopedNoDenormals no_denormals;  // hosted plugins expect the host to set it
     const juce::ScopedNoDenormals no_denormals;  // hosted plugins expect the host to set it
+    const juce::ScopedNoDenormals no_denormals;  // hosted plugins expect the host to set it
 #pragma once
 
 #include <juce_audio_devices/juce_audio_devices.h>

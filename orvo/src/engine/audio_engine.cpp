@@ -1,6 +1,7 @@
 #include "orvo/engine/audio_engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <sstream>
 #include <utility>
@@ -420,7 +421,7 @@ void AudioEngine::handle(import_result::Completed& result) {
 }
 
 std::vector<AudioEngineUpdate> AudioEngine::update() {
-  collector_.collect_one();
+  collector_.collect_for(std::chrono::milliseconds(1));
   if (io_) {
     if (io_->sequences.pending) {
       io_->sequences.send(std::move(*io_->sequences.pending));

@@ -38,9 +38,9 @@ class AudioEngine {
   // Forgets pending updates and every buffer, stops playback and recording and empties the master
   // output cache.
   void reset();
-  // The housekeeping pass: frees one released object, forwards a pending sequence, runs the master
-  // output cache, drains the decoding worker, and answers the updates collected since the last
-  // call.
+  // The housekeeping pass: frees released objects for up to a millisecond, forwards a pending
+  // sequence, runs the master output cache, drains the decoding worker, and answers the updates
+  // collected since the last call.
   std::vector<AudioEngineUpdate> update();
   DeferredCollector& collector() { return collector_; }
 
