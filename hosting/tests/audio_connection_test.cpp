@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "fixture_files.h"
 #include "hosting/process_plugin.h"
 #include "jack_server.h"
@@ -28,7 +29,9 @@ struct Observed {
   std::atomic<int> blocks{0};
   std::atomic<bool> on_another_thread{false};
   std::atomic<bool> stopped{false};
-};
+  // Allocations and frees on the device thread since its first block, around the engine's call
+  // as well as inside it.
+  std::atomic<std::size_t> heap_operations{0};
 };
 
 AudioCallback engine_callback(OrvoAudioEngine* engine, Observed& observed) {
@@ -45,9 +48,11 @@ AudioCallback engine_callback(OrvoAudioEngine* engine, Observed& observed) {
       },
       [engine, &observed, test_thread](const float* const* in, int in_count, float* const* out,
                                        int out_count, int samples) {
+        static thread_local halvory::testing::AllocationCounter whole_thread;
         orvo_audio_engine_process_audio_io(engine, in, static_cast<uint64_t>(in_count), out,
                                            static_cast<uint64_t>(out_count),
                                            static_cast<uint64_t>(samples));
+        observed.heap_operations = whole_thread.allocations() + whole_thread.frees();
         observed.on_another_thread = std::this_thread::get_id() != test_thread;
         ++observed.blocks;
       },
@@ -87,6 +92,31 @@ TEST(AudioConnection, RunsTheEngineOnARealJackServer) {
     connection.Stop();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "[INFO] audio device stopped\n");
     EXPECT_TRUE(observed.stopped);
+  }
+  orvo_audio_engine_release(engine);
+}
+
+TEST(AudioConnection, TheTestSoundNeitherAllocatesNorFreesOnTheDeviceThread) {
+  halvory::testing::JackServer server(44100, 256);
+  ASSERT_TRUE(server.running()) << "jackd with the dummy back end did not start";
+  OrvoAudioEngine* engine = orvo_audio_engine_create();
+  Observed observed;
+  {
+    AudioConnection connection(engine_callback(engine, observed));
+    const auto wait_for_blocks = [&observed](int count) {
+      const int target = observed.blocks + count;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (observed.blocks < target && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      return observed.blocks >= target;
+    };
+    ASSERT_TRUE(wait_for_blocks(20));
+    const std::size_t before = observed.heap_operations;
+    connection.PlayTestSound();
+    ASSERT_TRUE(wait_for_blocks(2 * 44100 / 256));  // the one-second tone and its end
+    EXPECT_EQ(observed.heap_operations, before);
+    connection.Stop();
   }
   orvo_audio_engine_release(engine);
 }

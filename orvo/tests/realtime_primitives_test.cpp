@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -136,6 +137,25 @@ TEST_F(RealtimePrimitives, ReleasesFromAnotherThreadAreFreedByTheCollectorsOwner
   freed += collector.collect_all();
   EXPECT_EQ(freed, static_cast<std::size_t>(count));
   EXPECT_EQ(Tracked::alive, 0);
+}
+
+TEST(AllocationCounter, CountsTheCAllocationFunctionsAsWellAsNewAndDelete) {
+  std::size_t allocations = 0;
+  std::size_t frees = 0;
+  {
+    halvory::testing::AllocationCounter counter;
+    void* volatile block = std::malloc(16);  // volatile: the pairs may not be optimised away
+    block = std::realloc(block, 1 << 20);
+    std::free(block);
+    block = std::calloc(4, 8);
+    std::free(block);
+    int* volatile number = new int(1);
+    delete number;
+    allocations = counter.allocations();
+    frees = counter.frees();
+  }
+  EXPECT_EQ(allocations, 4u);
+  EXPECT_EQ(frees, 4u);  // realloc frees the block it moves
 }
 
 TEST(SpscRing, KeepsOrderAndCapacityAndMovesSlices) {
