@@ -129,6 +129,8 @@ TEST_F(ExportTest, WavExportHoldsTheMixUpToTheNextQuantumBoundary) {
   const auto bytes = read_bytes(path);
   ASSERT_GE(bytes.size(), 4u);
   EXPECT_EQ(std::string(bytes.data(), 4), "RIFF");  // no tag in a WAV file
+  // Plain WAV, with room kept for the 64-bit sizes an export past 4 GiB needs.
+  EXPECT_EQ(halvory::testing::riff_layout(path), "RIFF WAVE JUNK fmt  fact data");
   const auto tone = pcm16_of(source);
   const auto mix = pcm16_of(path);
   ASSERT_EQ(mix.size(), 2u * 10016);  // 313 quanta: the first boundary at or after the end

@@ -112,6 +112,8 @@ TEST_F(RecordingTest, TheFileHoldsTheInputAndComesBackAsABuffer) {
     updates = engine.update();
   }
   ASSERT_EQ(chunk_updates, 2u);  // the writer closed the file before it was read back
+  // Plain WAV, with room kept for the 64-bit sizes a take past 4 GiB needs.
+  EXPECT_EQ(halvory::testing::riff_layout(path), "RIFF WAVE JUNK fmt  fact data");
   const auto pcm = pcm16_of(path);
   ASSERT_EQ(pcm.size(), 2 * frames);
   for (std::size_t frame = 0; frame < frames; ++frame) {

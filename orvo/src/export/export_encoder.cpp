@@ -123,11 +123,13 @@ class WavEncoder final : public ExportEncoder {
     SF_INFO info{};
     info.samplerate = static_cast<int>(sample_rate);
     info.channels = channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    // RF64 that stays plain WAV below 4 GiB, where plain RIFF would overflow.
+    info.format = SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
     file_ = sf_open(path.c_str(), SFM_WRITE, &info);
     if (file_ == nullptr) {
       throw std::runtime_error(sf_strerror(nullptr));
     }
+    sf_command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
   }
 
   ~WavEncoder() override {

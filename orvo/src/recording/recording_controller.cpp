@@ -99,11 +99,14 @@ std::shared_ptr<SNDFILE> create_recording_file(const std::filesystem::path& path
   SF_INFO info{};
   info.samplerate = static_cast<int>(sample_rate);
   info.channels = channel_count;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  // Plain RIFF stops at 4 GiB (under seven hours of stereo): RF64, which stays plain WAV until
+  // the take grows past that.
+  info.format = SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   if (file == nullptr) {
     throw std::runtime_error(sf_strerror(nullptr));
   }
+  sf_command(file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
   return std::shared_ptr<SNDFILE>(file, [](SNDFILE* f) { sf_close(f); });
 }
 
