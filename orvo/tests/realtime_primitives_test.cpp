@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "allocation_counter.h"
@@ -156,6 +157,21 @@ TEST(AllocationCounter, CountsTheCAllocationFunctionsAsWellAsNewAndDelete) {
   }
   EXPECT_EQ(allocations, 4u);
   EXPECT_EQ(frees, 4u);  // realloc frees the block it moves
+}
+
+TEST_F(RealtimePrimitives, PushingAnRvalueHandsTheReferenceOverWithoutSharingIt) {
+  SpscRing<DeferredShared<Tracked>> ring(1);
+  auto block = DeferredShared<Tracked>::make(collector, 3);
+  const Tracked* object = block.get();
+  EXPECT_NO_ALLOCATION(EXPECT_TRUE(ring.push(std::move(block))));
+  EXPECT_FALSE(block);  // moved in, not copied
+  auto another = DeferredShared<Tracked>::make(collector, 4);
+  EXPECT_FALSE(ring.push(std::move(another)));
+  EXPECT_TRUE(another);  // a full ring leaves the value with the caller
+  DeferredShared<Tracked> out;
+  ASSERT_TRUE(ring.pop(out));
+  EXPECT_EQ(out.get(), object);
+  EXPECT_EQ(out.use_count(), 1u);
 }
 
 TEST(SpscRing, KeepsOrderAndCapacityAndMovesSlices) {
