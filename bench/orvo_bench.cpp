@@ -1,5 +1,6 @@
 // The engine's hot paths: one render quantum over 16 playing tracks (bare, and with the four
-// built-in effects in every track's and the master's slots), and waveform queries.
+// built-in effects in every track's and the master's slots), the renderer's cost cases, and
+// waveform queries.
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +12,9 @@
 
 #include "hosting/bundled_effects.h"
 #include "hosting/process_plugin.h"
+#include "orvo/engine/audio_renderer.h"
 #include "orvo/playback/playback_sequence.h"
+#include "orvo/realtime/scoped_flush_denormals.h"
 #include "orvo/signals/channel_strips/channel_output.h"
 #include "orvo/signals/channel_strips/master_output.h"
 #include "orvo/signals/resampler.h"
@@ -109,6 +112,68 @@ void BM_RenderQuantum16Tracks(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RenderQuantum16Tracks)->ArgName("effects")->Arg(0)->Arg(1);
+
+// One render quantum of 16 tracks through the renderer's own entry point, as the device callback
+// runs it (denormals flushed), for the cases that cost differently. The headline is the worst.
+enum RenderCase : std::int64_t {
+  same_rate,          // 48 kHz sources on a 48 kHz device
+  resampled,          // 44.1 kHz sources on a 48 kHz device, the usual case
+  fades,              // every clip in a fade-in or fade-out
+  silence_after_tone  // the tone has ended and the built-in effects decay towards zero
+};
+
+void BM_Render(benchmark::State& state) {
+  const auto which = static_cast<RenderCase>(state.range(0));
+  DeferredCollector collector;
+  const std::uint32_t source_rate = which == resampled ? 44100 : rate;
+  ProjectSequence project(max_output_channels);
+  for (std::size_t track = 0; track < max_output_channels; ++track) {
+    auto buffer = tone_buffer(collector, "/bench/voice.wav", 2, std::uint64_t{source_rate} * 60);
+    if (which == silence_after_tone) {
+      // Ten seconds of tone, then the clip ends: the strips run on silence.
+      project.track(track).add_clip(PlaybackClip{buffer, 0.0, 0.0, 10.0, 0.0, 0.0});
+    } else {
+      const double fade = which == fades ? 30.0 : 0.5;
+      project.track(track).add_clip(PlaybackClip{buffer, 0.0, 0.0, 60.0, fade, fade});
+    }
+  }
+  AudioRenderer renderer(
+      collector, rate, quantum, 0, 2,
+      DeferredShared<PlaybackSequence>::make(collector, PlaybackSequence::from(std::move(project))),
+      process_plugin);
+  AudioRendererContext context(rate, quantum, 2);
+  std::vector<std::unique_ptr<vorrand::vexal::AbstractPluginInstance>> effects;
+  if (which == silence_after_tone) {
+    for (std::size_t i = 0; i < max_output_channels; ++i) {
+      mount_bundled_effects(*renderer.output_at_index(i), effects);
+    }
+    mount_bundled_effects(renderer.master_output(), effects);
+  }
+  std::vector<AudioFrame> input(quantum), output(quantum);
+  const double start = which == silence_after_tone ? 9.0 : 1.0;
+  renderer.set_playhead_position(start);
+  renderer.set_is_playing(true);
+  const ScopedFlushDenormals flush_denormals;
+  if (which == silence_after_tone) {
+    // Past the end of the tone, so that the followers have long decayed.
+    while (renderer.playhead_position() < 20.0) {
+      renderer.render(input, output, context);
+    }
+  }
+  for (auto _ : state) {
+    renderer.render(input, output, context);
+    benchmark::DoNotOptimize(output.data());
+    if (renderer.playhead_position() > 50.0) {
+      renderer.set_playhead_position(which == silence_after_tone ? 20.0 : start);
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * quantum);
+  state.counters["budget_used"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * quantum / rate,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Render)->ArgName("case")->Arg(same_rate)->Arg(resampled)->Arg(fades)->Arg(
+    silence_after_tone);
 
 // A one-hour mono recording drawn across 1920 columns, whole and zoomed in to ten seconds.
 void BM_WaveformOfOneHour(benchmark::State& state) {

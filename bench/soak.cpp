@@ -27,6 +27,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "allocation_counter.h"
@@ -63,8 +64,8 @@ struct CallbackFigures {
   std::atomic<std::int64_t> frees{0};
   std::atomic<int> scheduling_policy{-1};
 
-  void record(std::int64_t took, std::int64_t budget,
-              const halvory::testing::AllocationCounter& counter) {
+  void record(std::int64_t took, std::int64_t budget, std::size_t new_allocations,
+              std::size_t new_frees) {
     if (took > longest_ns.load(std::memory_order_relaxed)) {
       longest_ns.store(took, std::memory_order_relaxed);
     }
@@ -72,9 +73,8 @@ struct CallbackFigures {
       over_budget.fetch_add(1, std::memory_order_relaxed);
     }
     total_ns.fetch_add(took, std::memory_order_relaxed);
-    allocations.fetch_add(static_cast<std::int64_t>(counter.allocations()),
-                          std::memory_order_relaxed);
-    frees.fetch_add(static_cast<std::int64_t>(counter.frees()), std::memory_order_relaxed);
+    allocations.fetch_add(static_cast<std::int64_t>(new_allocations), std::memory_order_relaxed);
+    frees.fetch_add(static_cast<std::int64_t>(new_frees), std::memory_order_relaxed);
     blocks.fetch_add(1, std::memory_order_relaxed);
   }
 };
@@ -99,12 +99,19 @@ AudioCallback measured_engine_callback(OrvoAudioEngine* engine, CallbackFigures&
                          int frames) {
         record_scheduling_policy(figures);
         const auto started = Clock::now();
-        halvory::testing::AllocationCounter counter;
+        // Counts on this thread from its first block until it ends, so that what JUCE and JACK
+        // do around this call (the rest of the device callback) is counted too.
+        static thread_local halvory::testing::AllocationCounter whole_thread;
+        static thread_local std::size_t seen_allocations = 0;
+        static thread_local std::size_t seen_frees = 0;
         orvo_audio_engine_process_audio_io(engine, in, static_cast<uint64_t>(in_count), out,
                                            static_cast<uint64_t>(out_count),
                                            static_cast<uint64_t>(frames));
         const std::int64_t took = (Clock::now() - started) / std::chrono::nanoseconds(1);
-        figures.record(took, std::int64_t{frames} * 1'000'000'000 / sample_rate, counter);
+        figures.record(took, std::int64_t{frames} * 1'000'000'000 / sample_rate,
+                       whole_thread.allocations() -
+                           std::exchange(seen_allocations, whole_thread.allocations()),
+                       whole_thread.frees() - std::exchange(seen_frees, whole_thread.frees()));
       },
       [engine] { orvo_audio_engine_stop_audio_io(engine); }, [](const std::string&) {});
 }

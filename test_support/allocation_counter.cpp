@@ -1,21 +1,51 @@
-// Replaces the global operator new and delete for the test programs that link this file, so that
-// allocations on a thread can be counted.
+// Counts the heap allocations and frees made on a thread: operator new and delete, and the C
+// functions (malloc, calloc, realloc, aligned_alloc, free) through which C plugins and JUCE
+// allocate. Without a sanitizer the C functions are replaced here and forward to glibc's own; a
+// sanitizer owns them, so there its allocation hooks do the counting.
 
 #include "allocation_counter.h"
 
 #include <cstdlib>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define HALVORY_SANITIZED_HEAP 1
+// The sanitizer runtimes export this; GCC ships no header declaring it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             std::size_t),
+                                                         void (*free_hook)(const volatile void*));
+#endif
+
 namespace {
 
-thread_local bool counting = false;
-thread_local std::size_t allocation_count = 0;
-thread_local std::size_t free_count = 0;
+// Initial-exec: reading them from inside malloc must not allocate.
+__attribute__((tls_model("initial-exec"))) thread_local bool counting = false;
+__attribute__((tls_model("initial-exec"))) thread_local std::size_t allocation_count = 0;
+__attribute__((tls_model("initial-exec"))) thread_local std::size_t free_count = 0;
 
-void* allocate(std::size_t size, std::align_val_t alignment = std::align_val_t{0}) {
+void count_allocation() {
   if (counting) {
     ++allocation_count;
   }
+}
+
+void count_free(const volatile void* memory) {
+  if (memory != nullptr && counting) {
+    ++free_count;
+  }
+}
+
+#ifdef HALVORY_SANITIZED_HEAP
+struct InstallHooks {
+  InstallHooks() {
+    __sanitizer_install_malloc_and_free_hooks(
+        [](const volatile void*, std::size_t) { count_allocation(); }, count_free);
+  }
+} install_hooks;
+#endif
+
+// Operator new goes through malloc, which counts.
+void* allocate(std::size_t size, std::align_val_t alignment = std::align_val_t{0}) {
   const auto align = static_cast<std::size_t>(alignment);
   void* memory = align > alignof(std::max_align_t)
                      ? std::aligned_alloc(align, (size + align - 1) / align * align)
@@ -27,13 +57,43 @@ void* allocate(std::size_t size, std::align_val_t alignment = std::align_val_t{0
 }
 
 void release(void* memory) noexcept {
-  if (memory != nullptr && counting) {
-    ++free_count;
-  }
   std::free(memory);
 }
 
 }  // namespace
+
+#ifndef HALVORY_SANITIZED_HEAP
+extern "C" {
+void* __libc_malloc(std::size_t size) noexcept;
+void* __libc_calloc(std::size_t count, std::size_t size) noexcept;
+void* __libc_realloc(void* memory, std::size_t size) noexcept;
+void* __libc_memalign(std::size_t alignment, std::size_t size) noexcept;
+void __libc_free(void* memory) noexcept;
+
+void* malloc(std::size_t size) noexcept {
+  count_allocation();
+  return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) noexcept {
+  count_allocation();
+  return __libc_calloc(count, size);
+}
+void* realloc(void* memory, std::size_t size) noexcept {
+  // Growing or shrinking may move the block: both an allocation and a free.
+  count_allocation();
+  count_free(memory);
+  return __libc_realloc(memory, size);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
+  count_allocation();
+  return __libc_memalign(alignment, size);
+}
+void free(void* memory) noexcept {
+  count_free(memory);
+  __libc_free(memory);
+}
+}
+#endif
 
 namespace halvory::testing {
 

@@ -4,8 +4,9 @@
 
 namespace halvory::testing {
 
-// Counts heap allocations and frees made through operator new and delete on the calling thread
-// while it is alive. Wrap every audio-thread path in one and expect zero:
+// Counts heap allocations and frees made on the calling thread while it is alive, through
+// operator new and delete and through malloc, calloc, realloc, aligned_alloc and free (C plugins
+// and JUCE allocate that way). Wrap every audio-thread path in one and expect zero:
 //
 //   AllocationCounter counter;
 //   renderer.render(block);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +72,44 @@ void terminate_child(pid_t pid) {
     ::kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
   }
+}
+
+std::optional<std::string> run_with_file_size_limit(std::uint64_t bytes,
+                                                    const std::function<std::string()>& body) {
+  int pipe_ends[2];
+  if (::pipe2(pipe_ends, O_CLOEXEC) != 0) {
+    return std::nullopt;
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipe_ends[0]);
+    const rlimit limit{bytes, bytes};
+    ::signal(SIGXFSZ, SIG_IGN);
+    std::string report = ::setrlimit(RLIMIT_FSIZE, &limit) == 0 ? body() : "setrlimit failed";
+    const char* data = report.data();
+    std::size_t left = report.size();
+    while (left > 0) {
+      const ssize_t written = ::write(pipe_ends[1], data, left);
+      if (written <= 0) {
+        break;
+      }
+      data += written;
+      left -= static_cast<std::size_t>(written);
+    }
+    ::_exit(0);  // no exit handlers: they belong to the parent
+  }
+  ::close(pipe_ends[1]);
+  std::string report;
+  char block[4096];
+  ssize_t count = 0;
+  while (pid > 0 && (count = ::read(pipe_ends[0], block, sizeof block)) > 0) {
+    report.append(block, static_cast<std::size_t>(count));
+  }
+  ::close(pipe_ends[0]);
+  if (pid < 0 || wait_for_exit(pid) != 0) {
+    return std::nullopt;
+  }
+  return report;
 }
 
 }  // namespace halvory::testing

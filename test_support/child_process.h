@@ -2,6 +2,9 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,5 +27,11 @@ int wait_for_exit(pid_t pid);
 
 // Asks a child to end and reaps it; nothing for -1.
 void terminate_child(pid_t pid);
+
+// Runs `body` in a forked child whose files cannot grow past `bytes`: as on a full disk, writes
+// beyond fail with EFBIG (SIGXFSZ is ignored there). Answers what `body` returned, or none when
+// the child did not end normally. Call it while this process runs no other threads of its own.
+std::optional<std::string> run_with_file_size_limit(std::uint64_t bytes,
+                                                    const std::function<std::string()>& body);
 
 }  // namespace halvory::testing

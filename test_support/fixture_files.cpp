@@ -48,4 +48,24 @@ std::vector<std::int16_t> pcm16_of(const std::filesystem::path& audio) {
   return samples;
 }
 
+std::string riff_layout(const std::filesystem::path& wav) {
+  const std::vector<char> bytes = read_bytes(wav);
+  if (bytes.size() < 12) {
+    return {};
+  }
+  std::string layout(bytes.data(), 4);
+  layout += " " + std::string(bytes.data() + 8, 4);
+  for (std::size_t at = 12; at + 8 <= bytes.size();) {
+    const std::string id(bytes.data() + at, 4);
+    std::uint32_t size = 0;
+    std::memcpy(&size, bytes.data() + at + 4, 4);
+    layout += " " + id;
+    if (id == "data") {
+      break;
+    }
+    at += 8 + size + (size & 1);
+  }
+  return layout;
+}
+
 }  // namespace halvory::testing

@@ -33,6 +33,10 @@ std::vector<std::int16_t> pcm16_of(const std::filesystem::path& audio);
 // bundle's own name, the layout Linux hosts look for.
 void install_vst3_bundle(const std::filesystem::path& binary, const std::filesystem::path& bundle);
 
+// A WAV file's container, form type and chunk ids up to "data", for example
+// "RIFF WAVE fmt  data".
+std::string riff_layout(const std::filesystem::path& wav);
+
 // The whole content of a file.
 std::vector<char> read_bytes(const std::filesystem::path& path);
 

@@ -47,7 +47,8 @@ typedef union OrvoAudioEngineUpdateField {
 /* An engine event: type 0 PlaybackStateChanged (a flag), 1 RecordingStateChanged (a flag, b
  * path), 2 BufferCreated (a id, b duration), 3 BufferUpdated (a id), 4 BufferCompleted (a id),
  * 5 ImportFailed (a path, b error), 6 MasterCacheUpdated, 7 ExportStarted, 8 ExportProgress
- * (a total, b done), 9 ExportFinished (a path, b error), 10 PluginReturned (a handle). */
+ * (a total, b done), 9 ExportFinished (a path, b error), 10 PluginReturned (a handle),
+ * 11 RecordingFailed (a path, b error: the take stopped, its file keeps what was written). */
 typedef struct OrvoAudioEngineUpdate {
   uint32_t type;
   OrvoAudioEngineUpdateField a;

@@ -18,6 +18,7 @@ void AudioCallback::audioDeviceAboutToStart(juce::AudioIODevice* device) {
        << input_latency << ", output channels: " << outputs << " with latency " << output_latency
        << '\n';
   std::cout << line.str() << std::flush;
+  tone_->Prepare(rate);
   about_to_start_(rate, block_size, inputs, outputs, input_latency, output_latency);
 }
 

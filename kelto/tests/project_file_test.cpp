@@ -195,6 +195,21 @@ TEST(ProjectFile, OptionalMembersTakeTheirDefaults) {
   EXPECT_EQ(data.increasing_number(), 9u);
 }
 
+TEST(ProjectFile, ASlotIdNamedTwiceKeepsItsFirstPlaceAndLoadsTheOthersEmpty) {
+  Json document = Json::parse(golden_text);
+  document["project"]["master_plugin_slots"][3] = 4;
+  document["tracks"]["1"]["plugin_slots"][0] = 4;
+  testing::internal::CaptureStdout();
+  const DataSource loaded = parse_project(document.dump());
+  const std::string log = testing::internal::GetCapturedStdout();
+  DataSource expected = golden_project();
+  expected.get_clip(ClipId{2})->is_selected = false;
+  EXPECT_EQ(loaded, expected);
+  EXPECT_NE(log.find("[WARN] plugin slot 4 appears more than once in the project file, the master"),
+            std::string::npos);
+  EXPECT_NE(log.find("track 1 loads it empty"), std::string::npos);
+}
+
 TEST(ProjectFile, VersionsBelowTwoLoadAndTwoOrMoreAreRefused) {
   Json document = Json::parse(golden_text);
   for (std::int64_t version : {1, 0, -3}) {

@@ -193,6 +193,23 @@ TEST_F(AudioEngineTest, AFileDeletedBetweenProbeAndDecodeFailsWithoutCompletion)
 namespace orvo {
 namespace {
 
+TEST(AudioEngineCollector, AReleasedHourLongBufferIsFreedWithinOneSecondOfUpdates) {
+  AudioEngine engine;
+  constexpr std::uint32_t rate = 8000;
+  auto buffer = DeferredShared<ChunkedLpcmBuffer>::make(
+      engine.collector(), engine.collector(), AudioBufferId("/hour.wav"), 1, rate, 3600 * rate);
+  for (std::size_t i = 0; i < buffer->number_of_chunks(); ++i) {
+    buffer->set(i, LpcmDataChunk({std::vector<float>(chunk_length, 0.5f)}));
+  }
+  ASSERT_GT(buffer->number_of_chunks(), 1700u);
+  buffer.reset();  // as when a project closes: the buffer, then each of its chunks, is queued
+  constexpr int updates_per_second = 125;  // the shell's tick is 8 ms
+  for (int i = 0; i < updates_per_second; ++i) {
+    engine.update();
+  }
+  EXPECT_FALSE(engine.collector().collect_one()) << "released memory still waits to be freed";
+}
+
 TEST(AudioEngineSequences, ASequenceThatDoesNotFitIsSentByTheNextUpdate) {
   AudioEngine engine;
   auto context = engine.create_audio_io_context(48000, 64, 2, 2, nullptr);

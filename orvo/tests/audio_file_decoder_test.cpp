@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include "fixture_files.h"
@@ -96,6 +97,34 @@ TEST_F(AudioFileDecoderTest, WavSamplesEqualTheDefinedConversionExactly) {
     EXPECT_EQ(decoder->channel_count(), c.channels);
     EXPECT_EQ(decode_all(wav), expected_wav_samples(wav, c.bits, c.is_float));
   }
+}
+
+// A mono 32-bit float WAV file holding `samples` as they are, written field by field.
+void write_float_wav(const std::filesystem::path& path, const std::vector<float>& samples) {
+  std::ofstream out(path, std::ios::binary);
+  const auto u32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  const auto u16 = [&out](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  const auto data_bytes = static_cast<std::uint32_t>(samples.size() * sizeof(float));
+  out.write("RIFF", 4);
+  u32(36 + data_bytes);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(3);  // IEEE float
+  u16(1);
+  u32(48000);
+  u32(48000 * 4);
+  u16(4);
+  u16(32);
+  out.write("data", 4);
+  u32(data_bytes);
+  out.write(reinterpret_cast<const char*>(samples.data()), data_bytes);
+}
+
+TEST_F(AudioFileDecoderTest, NonFiniteFloatSamplesDecodeAsSilence) {
+  const auto wav = folder / "poisoned.wav";
+  const float inf = std::numeric_limits<float>::infinity();
+  write_float_wav(wav, {0.5f, std::nanf(""), inf, -inf, -0.25f});
+  EXPECT_EQ(decode_all(wav), (std::vector<float>{0.5f, 0.0f, 0.0f, 0.0f, -0.25f}));
 }
 
 TEST_F(AudioFileDecoderTest, ReadsFromAnyStartFrameAndZeroFillsPastTheEnd) {

@@ -10,8 +10,10 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "child_process.h"
 #include "fixture_files.h"
 #include "orvo/engine/audio_engine.h"
+#include "orvo/realtime/scoped_flush_denormals.h"
 #include "orvo/recording/recording_controller.h"
 
 namespace orvo {
@@ -42,8 +44,13 @@ std::atomic<int> calls_on_copy{0};
 int live_plugin = 0;
 int copied_plugin = 0;
 
+std::atomic<int> copy_calls_keeping_denormals{0};
+
 void count_calls(void* plugin, float*, std::uint64_t, std::uint64_t) {
   ++(plugin == &live_plugin ? calls_on_live : calls_on_copy);
+  if (plugin == &copied_plugin && !ScopedFlushDenormals::active()) {
+    ++copy_calls_keeping_denormals;
+  }
 }
 
 class ExportTest : public ::testing::Test {
@@ -122,6 +129,8 @@ TEST_F(ExportTest, WavExportHoldsTheMixUpToTheNextQuantumBoundary) {
   const auto bytes = read_bytes(path);
   ASSERT_GE(bytes.size(), 4u);
   EXPECT_EQ(std::string(bytes.data(), 4), "RIFF");  // no tag in a WAV file
+  // Plain WAV, with room kept for the 64-bit sizes an export past 4 GiB needs.
+  EXPECT_EQ(halvory::testing::riff_layout(path), "RIFF WAVE JUNK fmt  fact data");
   const auto tone = pcm16_of(source);
   const auto mix = pcm16_of(path);
   ASSERT_EQ(mix.size(), 2u * 10016);  // 313 quanta: the first boundary at or after the end
@@ -232,6 +241,59 @@ TEST_F(ExportTest, ExportRunsThePluginCopiesNeverTheLiveInstances) {
   wait_for(is_finished);
   EXPECT_EQ(calls_on_live, 0);
   EXPECT_EQ(calls_on_copy, 300);  // every quantum of 0.2 s, rounded up: 300 × 32 frames
+  EXPECT_EQ(copy_calls_keeping_denormals, 0);
+}
+
+// Runs in a child whose files cannot grow past 64 KiB: exports four seconds of `source` to a WAV
+// file and reports how the export finished.
+std::string export_onto_a_full_disk(const std::filesystem::path& source,
+                                    const std::filesystem::path& target) {
+  AudioEngine engine;
+  std::optional<ExportFinished> finished;
+  bool imported = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto update_until = [&](auto done) {
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      for (auto& update : engine.update()) {
+        if (auto* f = std::get_if<ExportFinished>(&update)) {
+          finished = *f;
+        } else if (std::holds_alternative<BufferCompleted>(update)) {
+          imported = true;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  engine.create_buffer_from_file(source);
+  update_until([&] { return imported; });
+  auto context = engine.create_audio_io_context(rate, 256, 2, 2, nullptr);
+  ProjectSequence project(1);
+  project.track(0).add_clip(
+      PlaybackClip{engine.get_lpcm_data(AudioBufferId(source)), 0.0, 0.0, 4.0, 0.0, 0.0});
+  engine.reset_playback_sequence(PlaybackSequence::from(std::move(project)));
+  std::vector<AudioFrame> input(256), output(256);
+  context->process(input, output);
+  engine.export_to_file(target, false, 2, rate, 256, std::nullopt, {});
+  update_until([&] { return finished.has_value(); });
+  if (!finished) {
+    return "not finished";
+  }
+  return "finished: " + finished->path + ": " + finished->error.value_or("no error");
+}
+
+TEST(ExportOnAFullDisk, EndsAsFailedWithTheWriteErrorAndKeepsThePartialFile) {
+  TemporaryFolder folder("export-full-disk");
+  const auto source = folder / "long.wav";
+  ASSERT_TRUE(run_command("sox -r 48000 -c 2 -n -b 16 '" + source.string() +
+                          "' synth 4.5 sine 440 gain -6"));
+  const auto target = folder / "out.wav";
+  const std::optional<std::string> report = halvory::testing::run_with_file_size_limit(
+      64 * 1024, [&] { return export_onto_a_full_disk(source, target); });
+  ASSERT_TRUE(report.has_value()) << "the child did not end normally";
+  EXPECT_EQ(*report,
+            "finished: " + target.string() + ": failed to write the WAV file: File too large");
+  EXPECT_LE(std::filesystem::file_size(target), 64u * 1024);
+  EXPECT_GT(pcm16_of(target).size(), 0u);  // a valid file with what was written
 }
 
 }  // namespace

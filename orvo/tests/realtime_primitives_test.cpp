@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "allocation_counter.h"
@@ -136,6 +138,40 @@ TEST_F(RealtimePrimitives, ReleasesFromAnotherThreadAreFreedByTheCollectorsOwner
   freed += collector.collect_all();
   EXPECT_EQ(freed, static_cast<std::size_t>(count));
   EXPECT_EQ(Tracked::alive, 0);
+}
+
+TEST(AllocationCounter, CountsTheCAllocationFunctionsAsWellAsNewAndDelete) {
+  std::size_t allocations = 0;
+  std::size_t frees = 0;
+  {
+    halvory::testing::AllocationCounter counter;
+    void* volatile block = std::malloc(16);  // volatile: the pairs may not be optimised away
+    block = std::realloc(block, 1 << 20);
+    std::free(block);
+    block = std::calloc(4, 8);
+    std::free(block);
+    int* volatile number = new int(1);
+    delete number;
+    allocations = counter.allocations();
+    frees = counter.frees();
+  }
+  EXPECT_EQ(allocations, 4u);
+  EXPECT_EQ(frees, 4u);  // realloc frees the block it moves
+}
+
+TEST_F(RealtimePrimitives, PushingAnRvalueHandsTheReferenceOverWithoutSharingIt) {
+  SpscRing<DeferredShared<Tracked>> ring(1);
+  auto block = DeferredShared<Tracked>::make(collector, 3);
+  const Tracked* object = block.get();
+  EXPECT_NO_ALLOCATION(EXPECT_TRUE(ring.push(std::move(block))));
+  EXPECT_FALSE(block);  // moved in, not copied
+  auto another = DeferredShared<Tracked>::make(collector, 4);
+  EXPECT_FALSE(ring.push(std::move(another)));
+  EXPECT_TRUE(another);  // a full ring leaves the value with the caller
+  DeferredShared<Tracked> out;
+  ASSERT_TRUE(ring.pop(out));
+  EXPECT_EQ(out.get(), object);
+  EXPECT_EQ(out.use_count(), 1u);
 }
 
 TEST(SpscRing, KeepsOrderAndCapacityAndMovesSlices) {

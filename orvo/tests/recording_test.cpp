@@ -7,9 +7,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <thread>
 
+#include "child_process.h"
 #include "fixture_files.h"
 #include "orvo/engine/audio_engine.h"
 
@@ -70,6 +75,8 @@ TEST(RecordingConversion, FullScaleAndBeyondClampAndTruncate) {
   EXPECT_EQ(to_pcm16(-1.5f), -32768);
   EXPECT_EQ(to_pcm16(0.99999f), 32766);
   EXPECT_EQ(to_pcm16(-0.00002f), 0);
+  EXPECT_EQ(to_pcm16(std::nanf("")), 0);
+  EXPECT_EQ(to_pcm16(-std::nanf("")), 0);
 }
 
 TEST_F(RecordingTest, TheFileHoldsTheInputAndComesBackAsABuffer) {
@@ -105,6 +112,8 @@ TEST_F(RecordingTest, TheFileHoldsTheInputAndComesBackAsABuffer) {
     updates = engine.update();
   }
   ASSERT_EQ(chunk_updates, 2u);  // the writer closed the file before it was read back
+  // Plain WAV, with room kept for the 64-bit sizes a take past 4 GiB needs.
+  EXPECT_EQ(halvory::testing::riff_layout(path), "RIFF WAVE JUNK fmt  fact data");
   const auto pcm = pcm16_of(path);
   ASSERT_EQ(pcm.size(), 2 * frames);
   for (std::size_t frame = 0; frame < frames; ++frame) {
@@ -163,26 +172,84 @@ TEST_F(RecordingTest, ARecordingNeedsInputsAndASecondStartClosesTheFirstFile) {
   EXPECT_EQ(pcm16_of(folder / "second.wav").size(), 2u * block);
 }
 
-TEST_F(RecordingTest, AnEmptyPathKeepsMeteringAndFailsOnlyTheFile) {
+TEST_F(RecordingTest, AFileThatCannotBeCreatedRefusesTheStartWithALogLine) {
   auto context = engine.create_audio_io_context(rate, block, 2, 2, nullptr);
-  testing::internal::CaptureStdout();
-  ASSERT_TRUE(engine.start_recording(0, ""));
-  record(*context, 4800);
-  EXPECT_GT(engine.renderer()->input().level_meter().average_magnitude().first, 0.0f);
-  engine.stop_recording();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  bool failed = false;
-  while (!failed && std::chrono::steady_clock::now() < deadline) {
+  std::ofstream(folder / "plain_file") << "not a folder";
+  const struct {
+    std::filesystem::path path;
+    std::string logged;
+  } cases[] = {
+      {"", "[ERROR] failed to start recording: unable to get parent dir of ''"},
+      {folder / "plain_file" / "take.wav", "[ERROR] failed to start recording: "},
+      {folder / "no_name" / "", "[ERROR] failed to start recording: unable to get parent dir"},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(engine.start_recording(0, c.path)) << c.path;
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find(c.logged), std::string::npos) << printed;
+    EXPECT_FALSE(engine.is_recording());
     for (const auto& update : engine.update()) {
-      failed = failed || std::holds_alternative<engine_update::ImportFailed>(update);
+      EXPECT_FALSE(std::holds_alternative<engine_update::RecordingStateChanged>(update));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  const std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(failed);
-  EXPECT_NE(printed.find("[ERROR] failed to process command: unable to get parent dir of ''"),
-            std::string::npos);
 }
 
+// Runs in a child whose files cannot grow past 64 KiB: records until the writer fails and the
+// take is read back, and reports what the engine said, one fact per line.
+std::string record_onto_a_full_disk(const std::filesystem::path& path) {
+  AudioEngine engine;
+  auto context = engine.create_audio_io_context(rate, block, 2, 2, nullptr);
+  if (!engine.start_recording(0, path)) {
+    return "start refused";
+  }
+  std::ostringstream report;
+  std::vector<AudioFrame> input(block, AudioFrame{0.5f, -0.5f}), output(block);
+  bool failed = false;
+  bool read_back = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!read_back && std::chrono::steady_clock::now() < deadline) {
+    if (!failed) {
+      context->process(input, output);
+    }
+    for (const auto& update : engine.update()) {
+      if (const auto* f = std::get_if<engine_update::RecordingFailed>(&update)) {
+        failed = true;
+        report << "failed: " << f->path << ": " << f->error << "\n";
+      } else if (const auto* r = std::get_if<engine_update::RecordingStateChanged>(&update)) {
+        report << "recording " << r->is_recording << ": " << r->path << "\n";
+      } else if (std::holds_alternative<engine_update::BufferUpdated>(update)) {
+        read_back = true;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  report << "still recording: " << engine.is_recording() << "\n";
+  if (const auto buffer = engine.get_lpcm_data(AudioBufferId(path))) {
+    report << "buffer frames: " << buffer->len() << "\n";
+  }
+  return report.str();
+}
+
+TEST(RecordingOnAFullDisk, StopsTheTakeKeepsAValidFileAndSaysSo) {
+  TemporaryFolder folder("full-disk");
+  const auto path = folder / "take.wav";
+  const std::optional<std::string> report = halvory::testing::run_with_file_size_limit(
+      64 * 1024, [&path] { return record_onto_a_full_disk(path); });
+  ASSERT_TRUE(report.has_value()) << "the child did not end normally";
+  EXPECT_NE(report->find("recording 1: " + path.string() + "\n"), std::string::npos) << *report;
+  EXPECT_NE(report->find("failed: " + path.string() + ": File too large\n"), std::string::npos)
+      << *report;
+  EXPECT_NE(report->find("recording 0: " + path.string() + "\n"), std::string::npos) << *report;
+  EXPECT_NE(report->find("still recording: 0\n"), std::string::npos) << *report;
+  // What reached the disk is a valid file that sox reads, and the read-back buffer matches it.
+  const std::vector<std::int16_t> pcm = pcm16_of(path);
+  ASSERT_GT(pcm.size(), 0u);
+  EXPECT_LE(std::filesystem::file_size(path), 64u * 1024);
+  EXPECT_EQ(pcm.front(), to_pcm16(0.5f));
+  EXPECT_NE(report->find("buffer frames: " + std::to_string(pcm.size() / 2) + "\n"),
+            std::string::npos)
+      << *report;
+}
 }  // namespace
 }  // namespace orvo

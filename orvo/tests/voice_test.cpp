@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "allocation_counter.h"
@@ -91,6 +92,40 @@ TEST_F(VoiceTest, ResamplesLinearlyWhenRatesDiffer) {
     const float left_hi = ramp(static_cast<std::uint64_t>(std::ceil(v)), 0);
     EXPECT_FLOAT_EQ(out[i].l, left_lo + (left_hi - left_lo) * static_cast<float>(v - lo)) << i;
     EXPECT_NEAR(out[i].r - out[i].l, 0.5f, 1e-4f) << i;
+  }
+}
+
+TEST_F(VoiceTest, ResampledBlocksEqualSampleBySampleInterpolationAtAnyRateAndScratchLength) {
+  const struct {
+    std::uint32_t source_rate;
+    std::size_t scratch;
+  } cases[] = {{44100, 32}, {22050, 32}, {96000, 32}, {192000, 32}, {44100, 2}, {96000, 5}};
+  for (const auto& c : cases) {
+    VoiceState state;
+    state.buffer = ramp_buffer(c.source_rate, 2);
+    // Starts a little before the chunk boundary, so that the block reads across it.
+    state.buffer_position = (chunk_length - 20.25) / c.source_rate;
+    state.start_offset = 3.0 / device_rate;
+    std::vector<float> small_left(c.scratch), small_right(c.scratch);
+    std::vector<AudioFrame> out(32, AudioFrame{9, 9});
+    Resampler resampler(device_rate, 2);
+    EXPECT_NO_ALLOCATION(resampler.process(state, small_left, small_right, out));
+    const double ratio = static_cast<double>(c.source_rate) / device_rate;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      AudioFrame expected{};
+      if (i >= 3) {
+        const double v = static_cast<double>(i - 3) * ratio + (chunk_length - 20.25);
+        const auto lo = static_cast<std::uint64_t>(std::floor(v));
+        const auto hi = static_cast<std::uint64_t>(std::ceil(v));
+        const auto at = [&](std::uint16_t channel) {
+          const float low = state.buffer->get_sample(channel, lo);
+          const float high = state.buffer->get_sample(channel, hi);
+          return lo == hi ? low : low + (high - low) * static_cast<float>(v - std::floor(v));
+        };
+        expected = {at(0), at(1)};
+      }
+      EXPECT_EQ(out[i], expected) << c.source_rate << " Hz, scratch " << c.scratch << ", " << i;
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include "orvo.h"
 #include "orvo/engine_handle.h"
 #include "orvo/playback/playback_sequence.h"
+#include "orvo/realtime/scoped_flush_denormals.h"
 #include "orvo/signals/channel_strips/output_strip.h"
 #include "orvo/signals/decibel.h"
 
@@ -202,6 +203,7 @@ void orvo_audio_engine_process_audio_io(OrvoAudioEngine* engine, const float* co
   if (slot == nullptr || slot->output.empty()) {
     return;
   }
+  const orvo::ScopedFlushDenormals flush_denormals;
   // A device block longer than the prepared buffer size is a caller error; it is rendered in
   // pieces of the prepared size rather than overrunning the lists.
   for (uint64_t done = 0; done < frame_count;) {

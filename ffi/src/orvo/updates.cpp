@@ -62,6 +62,9 @@ struct RecordBuilder {
     handle.handle = u.handle;
     return {10, handle, {}};
   }
+  OrvoAudioEngineUpdate operator()(const RecordingFailed& u) const {
+    return {11, text(u.path), error_text(u.error)};
+  }
 };
 
 }  // namespace
@@ -116,6 +119,7 @@ void orvo_audio_engine_update_release(OrvoAudioEngineUpdate* update) {
       break;
     case 5:
     case 9:
+    case 11:
       orvo_c_string_release(update->a.text);
       orvo_c_string_release(update->b.text);
       break;

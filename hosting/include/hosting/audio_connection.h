@@ -25,7 +25,8 @@ class AudioConnection {
   std::string GetSelectedOutputDevice() const;
   void SetInputOutputDevices(const std::string& input, const std::string& output);
   void Stop() { devices_.closeAudioDevice(); }
-  void PlayTestSound() { devices_.playTestSound(); }
+  // The tone comes from our own callback: JUCE's test sound frees its buffer on the audio thread.
+  void PlayTestSound() { callback_.PlayTestTone(); }
   // Blocks the device missed since it started, as far as the device reports them.
   int GetXRunCount() const { return devices_.getXRunCount(); }
 

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "file_io.h"
+#include "kelto/log.h"
 #include "models/base64.h"
 #include "models/json_writer.h"
 
@@ -427,6 +428,25 @@ std::vector<TrackId> read_track_order(const ObjectReader& document) {
   return order;
 }
 
+// A slot id names one plugin instance, which can run in one place only: the first place in the
+// document keeps it, any later one loads empty.
+void empty_repeated_slot_ids(StoredProject& stored) {
+  std::unordered_set<std::uint64_t> seen;
+  const auto keep_first = [&seen](PluginSlotArray& slots, const std::string& where) {
+    for (auto& slot : slots) {
+      if (slot && !seen.insert(slot->value).second) {
+        log_line("[WARN] plugin slot " + std::to_string(slot->value) +
+                 " appears more than once in the project file, " + where + " loads it empty");
+        slot.reset();
+      }
+    }
+  };
+  keep_first(stored.project.master_plugin_slots(), "the master");
+  for (auto& [id, track] : stored.tracks) {
+    keep_first(track.plugin_slots, "track " + std::to_string(id.value));
+  }
+}
+
 ReadJson parse_json(std::string_view text) {
   StructureCheck check;
   ReadJson::sax_parse(text.begin(), text.end(), &check);
@@ -464,6 +484,7 @@ DataSource parse_project(std::string_view text) {
                                                                      false, read_plugin_slot);
   stored.track_order = read_track_order(document);
   stored.increasing_number = document.id("increasing_number");
+  empty_repeated_slot_ids(stored);
   return DataSource::restore(std::move(stored));
 }
 

@@ -2,6 +2,7 @@
 
 #include "orvo/log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -91,6 +92,9 @@ void WavFileReader::read_frames(std::uint64_t start, std::uint64_t count,
   const auto frames = static_cast<sf_count_t>(count);
   if (bits_ == 0) {
     sf_readf_float(file_, interleaved.data(), frames);  // what is not read stays zero
+    // A NaN or infinity in a file would silence the track's strip for good.
+    std::replace_if(
+        interleaved.begin(), interleaved.end(), [](float v) { return !std::isfinite(v); }, 0.0f);
     return;
   }
   std::vector<int> samples(interleaved.size(), 0);

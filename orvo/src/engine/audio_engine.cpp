@@ -1,7 +1,10 @@
 #include "orvo/engine/audio_engine.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 #include "orvo/log.h"
 
@@ -13,6 +16,23 @@ constexpr std::size_t sequence_ring_capacity = 8;
 
 double duration_of(std::uint64_t frames, std::uint32_t sample_rate) {
   return sample_rate == 0 ? 0.0 : static_cast<double>(frames) / sample_rate;
+}
+
+std::optional<std::size_t> layout_index(std::optional<std::size_t> channel, std::size_t slot) {
+  if (slot >= plugin_slots_per_strip || (channel && *channel >= max_output_channels)) {
+    return std::nullopt;
+  }
+  return (channel ? *channel : max_output_channels) * plugin_slots_per_strip + slot;
+}
+
+void add_handles(const MountingCommand& command, std::vector<void*>& handles) {
+  if (const auto* mount = std::get_if<mounting_command::Mount>(&command)) {
+    handles.push_back(mount->handle);
+  } else if (const auto* layout = std::get_if<mounting_command::UpdateSlotLayout>(&command)) {
+    for (const PluginLayoutEntry& entry : layout->entries) {
+      handles.push_back(entry.handle);
+    }
+  }
 }
 
 }  // namespace
@@ -45,8 +65,13 @@ void AudioEngine::reset() {
 std::unique_ptr<AudioThreadContext> AudioEngine::create_audio_io_context(
     std::uint32_t sample_rate, std::uint32_t buffer_size, std::uint16_t input_channels,
     std::uint16_t output_channels, PluginProcessFunction plugin_function) {
+  std::vector<void*> discarded_handles;
+  retire_plugin_commands(discarded_handles);
   std::shared_ptr<AudioRenderer> previous = io_ ? io_->renderer : nullptr;
   if (previous && previous->is_recording()) {
+    // The take belongs to the old state's writer: finish it as a stop would, so that its file is
+    // closed and read back and the shell adds its clip.
+    stop_recording();
     previous->set_is_playing(false);
     updates_.emplace_back(engine_update::PlaybackStateChanged{false});
   }
@@ -74,6 +99,17 @@ std::unique_ptr<AudioThreadContext> AudioEngine::create_audio_io_context(
                            state->sequences.ring, state->plugins.audio_thread_peer()),
       state->master_cache.audio_thread_peer());
   io_ = std::move(state);
+  // The old state's queue is gone: the layout all commands asked for replaces it, and a handle
+  // that only sat in a discarded command comes back now.
+  io_->plugins.send(mounting_command::UpdateSlotLayout{plugin_layout_});
+  std::sort(discarded_handles.begin(), discarded_handles.end());
+  discarded_handles.erase(std::unique(discarded_handles.begin(), discarded_handles.end()),
+                          discarded_handles.end());
+  for (void* handle : discarded_handles) {
+    if (handle != nullptr && !layout_holds(handle) && !io_->renderer->holds_plugin(handle)) {
+      hand_back(handle);
+    }
+  }
   updates_.emplace_back(engine_update::MasterCacheUpdated{});
   return context;
 }
@@ -114,9 +150,11 @@ bool AudioEngine::start_recording(std::size_t track_index, const std::filesystem
   if (!io_ || io_->renderer->input_channel_count() == 0) {
     return false;
   }
+  if (!io_->recording->start(path)) {
+    return false;
+  }
   io_->renderer->set_recording_channel_index(track_index);
   io_->renderer->set_is_recording(true);
-  io_->recording->start(path);
   updates_.emplace_back(engine_update::RecordingStateChanged{true, path.string()});
   return true;
 }
@@ -138,56 +176,113 @@ void AudioEngine::stop_recording() {
   updates_.emplace_back(engine_update::RecordingStateChanged{is_recording(), finished_path});
 }
 
-void AudioEngine::mount_plugin_for_channel(std::optional<std::size_t> channel, std::size_t slot,
-                                           void* handle) {
-  if (io_) {
-    io_->plugins.send(mounting_command::Mount{channel, slot, handle});
+void AudioEngine::hand_back(void* handle) {
+  updates_.emplace_back(engine_update::PluginReturned{handle});
+}
+
+bool AudioEngine::layout_holds(void* handle) const {
+  return std::any_of(plugin_layout_.begin(), plugin_layout_.end(),
+                     [handle](const PluginLayoutEntry& entry) { return entry.handle == handle; });
+}
+
+std::vector<void*> AudioEngine::record_in_layout(const MountingCommand& command) {
+  std::vector<void*> taken_out;
+  if (const auto* mount = std::get_if<mounting_command::Mount>(&command)) {
+    if (const auto index = layout_index(mount->channel, mount->slot)) {
+      taken_out.push_back(std::exchange(plugin_layout_[*index].handle, mount->handle));
+    }
+  } else if (const auto* unmount = std::get_if<mounting_command::Unmount>(&command)) {
+    if (const auto index = layout_index(unmount->channel, unmount->slot)) {
+      taken_out.push_back(std::exchange(plugin_layout_[*index].handle, nullptr));
+    }
+  } else if (const auto* layout = std::get_if<mounting_command::UpdateSlotLayout>(&command)) {
+    for (const PluginLayoutEntry& entry : plugin_layout_) {
+      taken_out.push_back(entry.handle);
+    }
+    plugin_layout_ = layout->entries;
+  }
+  return taken_out;
+}
+
+void AudioEngine::send_plugin_command(const MountingCommand& command) {
+  std::vector<void*> taken_out = record_in_layout(command);
+  if (!io_) {
+    // No audio thread has seen any handle yet: one that left the layout can go at once.
+    std::sort(taken_out.begin(), taken_out.end());
+    taken_out.erase(std::unique(taken_out.begin(), taken_out.end()), taken_out.end());
+    for (void* handle : taken_out) {
+      if (handle != nullptr && !layout_holds(handle)) {
+        hand_back(handle);
+      }
+    }
+    return;
+  }
+  if (!unsent_plugin_commands_.empty() || !io_->plugins.send(command)) {
+    unsent_plugin_commands_.push_back(command);  // the ring is full while no device runs
   }
 }
 
-void AudioEngine::unmount_plugin_for_channel(std::optional<std::size_t> channel, std::size_t slot) {
+void AudioEngine::retire_plugin_commands(std::vector<void*>& discarded) {
   if (io_) {
-    io_->plugins.send(mounting_command::Unmount{channel, slot});
+    while (std::optional<void*> handle = io_->plugins.take_returned_handle()) {
+      hand_back(*handle);
+    }
+    while (std::optional<MountingCommand> command = io_->plugins.take_unapplied_command()) {
+      add_handles(*command, discarded);
+    }
   }
+  for (const MountingCommand& command : unsent_plugin_commands_) {
+    add_handles(command, discarded);
+  }
+  unsent_plugin_commands_.clear();
+}
+
+void AudioEngine::mount_plugin_for_channel(std::optional<std::size_t> channel, std::size_t slot,
+                                           void* handle) {
+  send_plugin_command(mounting_command::Mount{channel, slot, handle});
+}
+
+void AudioEngine::unmount_plugin_for_channel(std::optional<std::size_t> channel, std::size_t slot) {
+  send_plugin_command(mounting_command::Unmount{channel, slot});
 }
 
 void AudioEngine::bypass_plugin_for_channel(std::optional<std::size_t> channel, std::size_t slot,
                                             bool bypassed) {
-  if (!io_ || slot >= plugin_slots_per_strip) {
+  const auto index = layout_index(channel, slot);
+  if (!index) {
+    return;
+  }
+  plugin_layout_[*index].bypassed = bypassed;
+  if (!io_) {
     return;
   }
   AudioRenderer& renderer = *io_->renderer;
   OutputStrip* strip = channel ? static_cast<OutputStrip*>(renderer.output_at_index(*channel))
                                : &renderer.master_output();
-  if (strip != nullptr) {
-    strip->plugin_slots()[slot].set_bypassed(bypassed);
-  }
+  strip->plugin_slots()[slot].set_bypassed(bypassed);
 }
 
 void AudioEngine::unmount_all_plugins() {
-  if (!io_) {
-    return;
-  }
-  AudioRenderer& renderer = *io_->renderer;
-  const auto unmount_mounted = [this](const OutputStrip& strip,
-                                      std::optional<std::size_t> channel) {
-    for (std::size_t slot = 0; slot < plugin_slots_per_strip; ++slot) {
-      if (strip.plugin_slots()[slot].is_mounted()) {
-        io_->plugins.send(mounting_command::Unmount{channel, slot});
-      }
+  for (std::size_t index = 0; index < plugin_layout_size; ++index) {
+    const std::size_t strip = index / plugin_slots_per_strip;
+    const std::size_t slot = index % plugin_slots_per_strip;
+    const std::optional<std::size_t> channel =
+        strip < max_output_channels ? std::optional(strip) : std::nullopt;
+    const AudioRenderer* live = renderer();
+    const OutputStrip* live_strip =
+        live == nullptr ? nullptr
+        : channel       ? static_cast<const OutputStrip*>(live->output_at_index(*channel))
+                        : &live->master_output();
+    if (plugin_layout_[index].handle != nullptr ||
+        (live_strip != nullptr && live_strip->plugin_slots()[slot].is_mounted())) {
+      send_plugin_command(mounting_command::Unmount{channel, slot});
     }
-  };
-  for (std::size_t channel = 0; channel < max_output_channels; ++channel) {
-    unmount_mounted(*renderer.output_at_index(channel), channel);
   }
-  unmount_mounted(renderer.master_output(), std::nullopt);
 }
 
 void AudioEngine::update_plugin_slot_layout(
     const std::array<PluginLayoutEntry, plugin_layout_size>& entries) {
-  if (io_) {
-    io_->plugins.send(mounting_command::UpdateSlotLayout{entries});
-  }
+  send_plugin_command(mounting_command::UpdateSlotLayout{entries});
 }
 
 void AudioEngine::export_to_file(const std::filesystem::path& path, bool is_mp3,
@@ -326,14 +421,24 @@ void AudioEngine::handle(import_result::Completed& result) {
 }
 
 std::vector<AudioEngineUpdate> AudioEngine::update() {
-  collector_.collect_one();
+  collector_.collect_for(std::chrono::milliseconds(1));
   if (io_) {
     if (io_->sequences.pending) {
       io_->sequences.send(std::move(*io_->sequences.pending));
     }
-    io_->recording->update();
+    if (std::optional<RecordingWriteFailure> failure = io_->recording->update()) {
+      log_line("[ERROR] failed to write the recording '" + failure->path.string() +
+               "': " + failure->error);
+      if (io_->recording->active_path() == failure->path) {
+        stop_recording();  // keeps and reads back what reached the file
+      }
+      updates_.emplace_back(engine_update::RecordingFailed{failure->path.string(), failure->error});
+    }
+    while (!unsent_plugin_commands_.empty() && io_->plugins.send(unsent_plugin_commands_.front())) {
+      unsent_plugin_commands_.pop_front();
+    }
     while (std::optional<void*> handle = io_->plugins.take_returned_handle()) {
-      updates_.emplace_back(engine_update::PluginReturned{*handle});
+      hand_back(*handle);
     }
     if (io_->master_cache.update()) {
       updates_.emplace_back(engine_update::MasterCacheUpdated{});

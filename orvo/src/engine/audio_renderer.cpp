@@ -31,6 +31,18 @@ const ChannelOutput* AudioRenderer::output_at_index(std::size_t index) const {
   return index < outputs_.size() ? &outputs_[index] : nullptr;
 }
 
+bool AudioRenderer::holds_plugin(void* handle) const {
+  const auto holds = [handle](const OutputStrip& strip) {
+    for (const PluginSlot& slot : strip.plugin_slots()) {
+      if (slot.handle() == handle) {
+        return true;
+      }
+    }
+    return false;
+  };
+  return std::any_of(outputs_.begin(), outputs_.end(), holds) || holds(master_);
+}
+
 double AudioRenderer::playback_length() const {
   const DeferredShared<PlaybackSequence> sequence = sequence_.load();
   return sequence ? sequence->length() : 0.0;
@@ -62,9 +74,12 @@ void AudioRenderer::render(std::span<const AudioFrame> input, std::span<AudioFra
   const std::uint64_t recording_channel = recording ? recording_channel_index() : no_channel;
   const std::size_t m = output.size();
 
+  // A reader on another thread may be preempted inside the cell: the old sequence then stays
+  // until a later quantum, and a new one waits in the ring meanwhile.
   DeferredShared<PlaybackSequence> incoming;
-  if (context.sequence_ring_ && context.sequence_ring_->pop(incoming)) {
-    sequence_.store(std::move(incoming));  // waits out readers; the old one goes to the collector
+  if (context.sequence_ring_ && sequence_.release_retired() &&
+      context.sequence_ring_->pop(incoming)) {
+    sequence_.store_without_waiting(std::move(incoming));
   }
   if (context.mounting_) {
     context.mounting_->process(*this);

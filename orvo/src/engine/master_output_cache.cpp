@@ -28,7 +28,7 @@ void MasterOutputCache::AudioThreadPeer::process(std::span<const AudioFrame> fra
   }
   target->has_data = true;
   target->position = position;
-  filled_->push(block);
+  filled_->push(std::move(block));  // a full ring leaves it here, for the collector
 }
 
 MasterOutputCache::MasterOutputCache(DeferredCollector& collector, std::uint32_t sample_rate,
@@ -76,7 +76,7 @@ void MasterOutputCache::recycle(DeferredShared<Block> block) {
   reusable->samples.clear();
   reusable->has_data = false;
   reusable->position = 0;
-  free_->push(block);
+  free_->push(std::move(block));
 }
 
 void MasterOutputCache::refill() {

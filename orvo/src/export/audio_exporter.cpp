@@ -4,11 +4,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "export/chapter_tag.h"
 #include "export/export_encoder.h"
 #include "orvo/log.h"
+#include "orvo/realtime/scoped_flush_denormals.h"
 
 namespace orvo {
 
@@ -41,10 +45,22 @@ class PipelinedEncoder {
     batches_.send(std::move(batch));
   }
 
-  // Encodes what is pending, then flushes and closes the file. Throws std::runtime_error.
+  // Whether a batch failed to encode or write (a full disk); nothing after it is encoded.
+  bool failed() const { return failed_.load(); }
+
+  // Encodes what is pending, then flushes and closes the file. Throws std::runtime_error with
+  // the first failure, after closing the file with what was written.
   void finish() {
     batches_.close();
     thread_.join();
+    if (failure_) {
+      try {
+        encoder_->finish();
+      } catch (const std::exception&) {
+        // the first failure is the one to report
+      }
+      throw std::runtime_error(*failure_);
+    }
     encoder_->finish();
   }
 
@@ -54,11 +70,12 @@ class PipelinedEncoder {
   void run() {
     pthread_setname_np(pthread_self(), "OrvoExportCodec");
     while (std::optional<std::vector<float>> batch = batches_.receive()) {
-      if (!dropped_) {
+      if (!dropped_ && !failure_) {
         try {
           encoder_->encode(*batch);
-        } catch (const std::exception&) {
-          // A stretch that cannot be encoded or written is skipped; the export goes on.
+        } catch (const std::exception& error) {
+          failure_ = error.what();  // read by finish() only after the join
+          failed_ = true;
         }
       }
       --pending_;
@@ -69,6 +86,8 @@ class PipelinedEncoder {
   halvory::Channel<std::vector<float>> batches_;
   std::atomic<int> pending_{0};
   std::atomic<bool> dropped_{false};
+  std::atomic<bool> failed_{false};
+  std::optional<std::string> failure_;  // the codec thread's until it is joined
   std::thread thread_;
 };
 
@@ -133,7 +152,10 @@ void finish(RunningExport& running, ResultChannel& results) {
 // Renders one step of 32 frames and hands them to the encoder; answers whether the end is reached.
 bool render_step(RunningExport& running, ResultChannel& results) {
   AudioRenderer& renderer = *running.settings.renderer;
-  renderer.render(running.input, running.output, *running.context);
+  {
+    const ScopedFlushDenormals flush_denormals;  // as on the device: plugins expect it
+    renderer.render(running.input, running.output, *running.context);
+  }
   for (const AudioFrame& frame : running.output) {
     running.batch.push_back(frame.l);
     if (running.settings.channel_count >= 2) {
@@ -145,7 +167,7 @@ bool render_step(RunningExport& running, ResultChannel& results) {
     running.encoder->encode(std::exchange(running.batch, {}));
   }
   const double position = renderer.playhead_position();
-  if (position < running.length) {
+  if (position < running.length && !running.encoder->failed()) {
     // Progress every 32 frames would be hundreds of thousands of messages per export; the engine
     // reports only the latest one per update anyway.
     if (++running.steps_since_progress == progress_interval) {

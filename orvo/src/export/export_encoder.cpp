@@ -3,9 +3,12 @@
 #include <lame/lame.h>
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "orvo/recording/recording_controller.h"
@@ -120,11 +123,13 @@ class WavEncoder final : public ExportEncoder {
     SF_INFO info{};
     info.samplerate = static_cast<int>(sample_rate);
     info.channels = channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    // RF64 that stays plain WAV below 4 GiB, where plain RIFF would overflow.
+    info.format = SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
     file_ = sf_open(path.c_str(), SFM_WRITE, &info);
     if (file_ == nullptr) {
       throw std::runtime_error(sf_strerror(nullptr));
     }
+    sf_command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
   }
 
   ~WavEncoder() override {
@@ -136,9 +141,13 @@ class WavEncoder final : public ExportEncoder {
   void encode(std::span<const float> samples) override {
     pcm_.resize(samples.size());
     std::transform(samples.begin(), samples.end(), pcm_.begin(), to_pcm16);
+    errno = 0;
     if (sf_write_short(file_, pcm_.data(), static_cast<sf_count_t>(pcm_.size())) !=
         static_cast<sf_count_t>(pcm_.size())) {
-      throw std::runtime_error(sf_strerror(file_));
+      // libsndfile's own text for a failed write does not name the cause (a full disk).
+      throw std::runtime_error(
+          "failed to write the WAV file: " +
+          (errno != 0 ? std::generic_category().message(errno) : std::string(sf_strerror(file_))));
     }
   }
 

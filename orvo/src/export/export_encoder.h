@@ -11,7 +11,7 @@ namespace orvo {
 class ExportEncoder {
  public:
   virtual ~ExportEncoder() = default;
-  // Throws std::runtime_error; the export goes on after a failed block.
+  // Throws std::runtime_error; the export then ends as failed with that error.
   virtual void encode(std::span<const float> samples) = 0;
   // Flushes and closes the file. Throws std::runtime_error.
   virtual void finish() = 0;

@@ -19,14 +19,27 @@ PluginMountingCoordinator::AudioThreadPeer::AudioThreadPeer(std::shared_ptr<Comm
                                                             std::shared_ptr<HandleRing> returned)
     : commands_(std::move(commands)), returned_(std::move(returned)) {}
 
-void PluginMountingCoordinator::AudioThreadPeer::count_placement(void* handle, int change) {
-  for (std::size_t i = 0; i < placement_count_; ++i) {
-    if (placements_[i].first == handle) {
-      placements_[i].second += change;
+void PluginMountingCoordinator::AudioThreadPeer::note_taken_out(void* handle) {
+  if (handle == nullptr) {
+    return;
+  }
+  for (std::size_t i = 0; i < taken_out_count_; ++i) {
+    if (taken_out_[i] == handle) {
       return;
     }
   }
-  placements_[placement_count_++] = {handle, change};
+  taken_out_[taken_out_count_++] = handle;
+}
+
+void PluginMountingCoordinator::AudioThreadPeer::give_back_unmounted(
+    const AudioRenderer& renderer) {
+  // A handle may sit in several slots; only when it left the last one can the host destroy it.
+  for (std::size_t i = 0; i < taken_out_count_; ++i) {
+    if (!renderer.holds_plugin(taken_out_[i])) {
+      give_back(taken_out_[i]);
+    }
+  }
+  taken_out_count_ = 0;
 }
 
 void PluginMountingCoordinator::AudioThreadPeer::process(AudioRenderer& renderer) {
@@ -46,7 +59,8 @@ void PluginMountingCoordinator::AudioThreadPeer::apply(AudioRenderer& renderer,
                                                        const mounting_command::Mount& command) {
   if (OutputStrip* strip = strip_for(renderer, command.channel);
       strip != nullptr && command.slot < plugin_slots_per_strip) {
-    give_back(strip->update_plugin_handle(command.slot, command.handle));
+    note_taken_out(strip->update_plugin_handle(command.slot, command.handle));
+    give_back_unmounted(renderer);
   }
 }
 
@@ -54,7 +68,8 @@ void PluginMountingCoordinator::AudioThreadPeer::apply(AudioRenderer& renderer,
                                                        const mounting_command::Unmount& command) {
   if (OutputStrip* strip = strip_for(renderer, command.channel);
       strip != nullptr && command.slot < plugin_slots_per_strip) {
-    give_back(strip->update_plugin_handle(command.slot, nullptr));
+    note_taken_out(strip->update_plugin_handle(command.slot, nullptr));
+    give_back_unmounted(renderer);
   }
 }
 
@@ -67,26 +82,23 @@ void PluginMountingCoordinator::AudioThreadPeer::apply(
     for (std::size_t k = 0; k < plugin_slots_per_strip; ++k) {
       const PluginLayoutEntry& entry = command.entries[s * plugin_slots_per_strip + k];
       strip.plugin_slots()[k].set_bypassed(entry.bypassed);
-      if (entry.handle != nullptr) {
-        count_placement(entry.handle, +1);
-      }
-      if (void* previous = strip.update_plugin_handle(k, entry.handle)) {
-        count_placement(previous, -1);
-      }
+      note_taken_out(strip.update_plugin_handle(k, entry.handle));
     }
   }
-  // A handle taken out and placed nowhere nets -1; one that only moved nets 0.
-  for (std::size_t i = 0; i < placement_count_; ++i) {
-    if (placements_[i].second == -1) {
-      give_back(placements_[i].first);
-    }
-  }
-  placement_count_ = 0;
+  give_back_unmounted(renderer);
 }
 
 PluginMountingCoordinator::PluginMountingCoordinator()
     : commands_(std::make_shared<CommandRing>(ring_capacity)),
       returned_(std::make_shared<HandleRing>(ring_capacity)) {}
+
+std::optional<MountingCommand> PluginMountingCoordinator::take_unapplied_command() {
+  MountingCommand command;
+  if (commands_->pop(command)) {
+    return command;
+  }
+  return std::nullopt;
+}
 
 std::optional<void*> PluginMountingCoordinator::take_returned_handle() {
   void* handle = nullptr;

@@ -34,4 +34,16 @@ std::size_t DeferredCollector::collect_all() {
   return freed;
 }
 
+std::size_t DeferredCollector::collect_for(std::chrono::nanoseconds budget) {
+  const auto deadline = std::chrono::steady_clock::now() + budget;
+  std::size_t freed = 0;
+  while (collect_one()) {
+    ++freed;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      break;
+    }
+  }
+  return freed;
+}
+
 }  // namespace orvo

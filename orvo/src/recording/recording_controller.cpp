@@ -4,15 +4,21 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <system_error>
+#include <utility>
 
 #include "orvo/log.h"
 
 namespace orvo {
 
 std::int16_t to_pcm16(float sample) {
+  if (std::isnan(sample)) {
+    return 0;  // converting NaN to an integer is undefined
+  }
   const float scaled = std::clamp(sample * 32767.0f, -32768.0f, 32767.0f);
-  return static_cast<std::int16_t>(std::trunc(scaled));  // NaN is not expected from the input
+  return static_cast<std::int16_t>(std::trunc(scaled));
 }
 
 namespace {
@@ -20,6 +26,8 @@ namespace {
 // The writer thread's state: at most one open 16-bit WAV file.
 class RecordingWriter {
  public:
+  explicit RecordingWriter(std::shared_ptr<halvory::Channel<RecordingWriteFailure>> failures)
+      : failures_(std::move(failures)) {}
   ~RecordingWriter() { close(); }
 
   void handle(recording_command::Start& command) {
@@ -27,22 +35,11 @@ class RecordingWriter {
       log_line("[WARN] another encoder is active, finalizing it now in order to create a new one");
       close();
     }
-    if (command.path.empty() || !command.path.has_filename()) {
-      throw std::runtime_error("unable to get parent dir of '" + command.path.string() + "'");
-    }
-    std::error_code error;
-    std::filesystem::create_directories(command.path.parent_path(), error);
-    if (error) {
-      throw std::runtime_error(error.message());
-    }
-    SF_INFO info{};
-    info.samplerate = static_cast<int>(command.sample_rate);
-    info.channels = command.channel_count;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    file_ = sf_open(command.path.c_str(), SFM_WRITE, &info);
-    if (file_ == nullptr) {
-      throw std::runtime_error(sf_strerror(nullptr));
-    }
+    file_ = std::move(command.file);
+    path_ = std::move(command.path);
+    channel_count_ = std::max<std::uint16_t>(command.channel_count, 1);
+    frames_written_ = 0;
+    failed_ = false;
   }
 
   void handle(recording_command::Samples& command) {
@@ -51,29 +48,67 @@ class RecordingWriter {
     }
     pcm_.resize(command.samples.size());
     std::transform(command.samples.begin(), command.samples.end(), pcm_.begin(), to_pcm16);
-    sf_write_short(file_, pcm_.data(), static_cast<sf_count_t>(pcm_.size()));
+    errno = 0;
+    const auto count = static_cast<sf_count_t>(pcm_.size());
+    const sf_count_t written = sf_write_short(file_.get(), pcm_.data(), count);
+    frames_written_ +=
+        static_cast<std::uint64_t>(std::max<sf_count_t>(written, 0)) / channel_count_;
+    if (written != count) {
+      // A full disk: keep what was written as a valid file and stop the take.
+      const std::string error =
+          errno != 0 ? std::generic_category().message(errno) : sf_strerror(file_.get());
+      close();
+      failed_ = true;
+      failures_->send(RecordingWriteFailure{path_, error, frames_written_});
+    }
   }
 
   void handle(recording_command::Finish& command) {
     const bool had_file = file_ != nullptr;
     close();
     command.closed->set_value();  // also without a file: the reader then finds out for itself
-    if (!had_file) {
+    if (!had_file && !std::exchange(failed_, false)) {
       throw std::runtime_error("unable to finish encoding, no active encoder");
     }
   }
 
  private:
-  void close() {
-    if (file_ != nullptr) {
-      sf_close(file_);  // writes the final lengths into the header
-      file_ = nullptr;
-    }
-  }
+  void close() { file_.reset(); }  // sf_close writes the final lengths into the header
 
-  SNDFILE* file_ = nullptr;
+  std::shared_ptr<halvory::Channel<RecordingWriteFailure>> failures_;
+  std::shared_ptr<SNDFILE> file_;
+  std::filesystem::path path_;
+  std::uint16_t channel_count_ = 1;
+  std::uint64_t frames_written_ = 0;
+  bool failed_ = false;  // the take ended early; its finish is expected
   std::vector<std::int16_t> pcm_;
 };
+
+// Creates the folders and the 16-bit WAV file of a take. Throws std::runtime_error.
+std::shared_ptr<SNDFILE> create_recording_file(const std::filesystem::path& path,
+                                               std::uint16_t channel_count,
+                                               std::uint32_t sample_rate) {
+  if (path.empty() || !path.has_filename()) {
+    throw std::runtime_error("unable to get parent dir of '" + path.string() + "'");
+  }
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  if (error) {
+    throw std::runtime_error(error.message());
+  }
+  SF_INFO info{};
+  info.samplerate = static_cast<int>(sample_rate);
+  info.channels = channel_count;
+  // Plain RIFF stops at 4 GiB (under seven hours of stereo): RF64, which stays plain WAV until
+  // the take grows past that.
+  info.format = SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) {
+    throw std::runtime_error(sf_strerror(nullptr));
+  }
+  sf_command(file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+  return std::shared_ptr<SNDFILE>(file, [](SNDFILE* f) { sf_close(f); });
+}
 
 }  // namespace
 
@@ -81,11 +116,12 @@ RecordingController::RecordingController(std::uint32_t sample_rate, std::uint16_
     : ring_(std::make_shared<RecordingRing>(2 * static_cast<std::size_t>(sample_rate))),
       drain_(sample_rate / 5),
       writer_commands_(std::make_shared<halvory::Channel<RecordingCommand>>()),
+      writer_failures_(std::make_shared<halvory::Channel<RecordingWriteFailure>>()),
       sample_rate_(sample_rate),
       channel_count_(std::min<std::uint16_t>(input_channels, 2)) {
-  writer_ = std::thread([commands = writer_commands_] {
+  writer_ = std::thread([commands = writer_commands_, failures = writer_failures_] {
     pthread_setname_np(pthread_self(), "OrvoFileEncoder");  // Linux allows 15 bytes
-    RecordingWriter writer;
+    RecordingWriter writer(failures);
     while (std::optional<RecordingCommand> command = commands->receive()) {
       try {
         std::visit([&](auto& c) { writer.handle(c); }, *command);
@@ -102,15 +138,28 @@ RecordingController::~RecordingController() {
   writer_.join();
 }
 
-void RecordingController::start(const std::filesystem::path& path) {
-  writer_commands_->send(recording_command::Start{path, channel_count_, sample_rate_});
+bool RecordingController::start(const std::filesystem::path& path) {
+  std::shared_ptr<SNDFILE> file;
+  try {
+    file = create_recording_file(path, channel_count_, sample_rate_);
+  } catch (const std::exception& error) {
+    log_line(std::string("[ERROR] failed to start recording: ") + error.what());
+    return false;
+  }
+  writer_commands_->send(recording_command::Start{path, std::move(file), channel_count_});
   active_.emplace(ActiveRecording{path, 0, RecordingAudioDecimator(sample_rate_)});
+  return true;
 }
 
-void RecordingController::update() {
+std::optional<RecordingWriteFailure> RecordingController::update() {
+  std::optional<RecordingWriteFailure> failure = writer_failures_->try_receive();
+  if (failure && active_ && active_->path == failure->path) {
+    active_->frame_count = std::min(active_->frame_count, failure->frames_written);
+    return failure;  // the take ends here; what is still in the ring is not written
+  }
   const std::size_t taken = ring_->pop(std::span(drain_));
   if (taken == 0) {
-    return;
+    return failure;
   }
   const auto frames = std::span(drain_).first(taken);
   if (active_) {
@@ -126,6 +175,7 @@ void RecordingController::update() {
     }
   }
   writer_commands_->send(recording_command::Samples{std::move(samples)});
+  return failure;
 }
 
 std::optional<FinishedRecording> RecordingController::finish() {

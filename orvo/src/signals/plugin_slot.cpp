@@ -1,8 +1,18 @@
 #include "orvo/signals/plugin_slot.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvo {
+
+namespace {
+
+// One NaN or infinity from a plugin would stay in every filter and meter after it for good.
+float finite_or_zero(float sample) {
+  return std::isfinite(sample) ? sample : 0.0f;
+}
+
+}  // namespace
 
 void PluginSlot::process(std::span<AudioFrame> frames, std::span<float> scratch) const {
   void* plugin = handle();
@@ -29,7 +39,8 @@ void PluginSlot::process(std::span<AudioFrame> frames, std::span<float> scratch)
   function(plugin, scratch.data(), channel_count_, n);
   for (std::size_t k = 0; k < n; ++k) {
     frames[k] =
-        mono ? AudioFrame{scratch[k], scratch[k]} : AudioFrame{scratch[2 * k], scratch[2 * k + 1]};
+        mono ? AudioFrame{finite_or_zero(scratch[k]), finite_or_zero(scratch[k])}
+             : AudioFrame{finite_or_zero(scratch[2 * k]), finite_or_zero(scratch[2 * k + 1])};
   }
 }
 

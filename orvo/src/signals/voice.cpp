@@ -17,7 +17,7 @@ void Voice::process(const VoiceState& voice, std::span<float> left_scratch,
     return;
   }
   if (buffer->sample_rate() != sample_rate_) {
-    resampler.process(voice, out);
+    resampler.process(voice, left_scratch, right_scratch, out);
     return;
   }
   const std::size_t silent = std::min<std::size_t>(

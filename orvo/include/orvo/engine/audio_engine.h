@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -36,9 +38,9 @@ class AudioEngine {
   // Forgets pending updates and every buffer, stops playback and recording and empties the master
   // output cache.
   void reset();
-  // The housekeeping pass: frees one released object, forwards a pending sequence, runs the master
-  // output cache, drains the decoding worker, and answers the updates collected since the last
-  // call.
+  // The housekeeping pass: frees released objects for up to a millisecond, forwards a pending
+  // sequence, runs the master output cache, drains the decoding worker, and answers the updates
+  // collected since the last call.
   std::vector<AudioEngineUpdate> update();
   DeferredCollector& collector() { return collector_; }
 
@@ -62,12 +64,16 @@ class AudioEngine {
 
   // ---- Recording ----
   // Records the input into a WAV file at `path`, muting track `track_index` in playback. False
-  // without an audio I/O state or without inputs.
+  // without an audio I/O state, without inputs, or when the file cannot be created. A write
+  // failure later stops the take and is reported as RecordingFailed.
   bool start_recording(std::size_t track_index, const std::filesystem::path& path);
   // Ends the recording and loads the file back as a buffer under its path.
   void stop_recording();
 
-  // ---- Plugins (inert without an audio I/O state; a channel of none is the master) ----
+  // ---- Plugins (a channel of none is the master) ----
+  // The engine keeps the layout these commands ask for and sends it whole to every new audio I/O
+  // state; commands that do not fit into the ring wait for a later update. A handle comes back
+  // as PluginReturned once no slot holds it, also when it never reached the audio thread.
   void mount_plugin_for_channel(std::optional<std::size_t> channel, std::size_t slot, void* handle);
   void unmount_plugin_for_channel(std::optional<std::size_t> channel, std::size_t slot);
   // Sets the flag on the live slot at once; indices out of range do nothing.
@@ -111,6 +117,15 @@ class AudioEngine {
     std::unique_ptr<RecordingController> recording;
   };
 
+  void send_plugin_command(const MountingCommand& command);
+  // Records a command in plugin_layout_; answers the handles it took out of the layout.
+  std::vector<void*> record_in_layout(const MountingCommand& command);
+  bool layout_holds(void* handle) const;
+  void hand_back(void* handle);
+  // Control thread, while no audio thread renders: moves what the old state still holds into
+  // `discarded` (handles of commands it never applied) and the updates.
+  void retire_plugin_commands(std::vector<void*>& discarded);
+
   void send_import(ImportCommand command);
   void handle(import_result::FileInformation& result);
   void handle(import_result::Chunk& result);
@@ -123,6 +138,8 @@ class AudioEngine {
   std::vector<AudioEngineUpdate> updates_;
   BufferRegistry registry_;
   std::unique_ptr<AudioIoState> io_;
+  std::array<PluginLayoutEntry, plugin_layout_size> plugin_layout_{};
+  std::deque<MountingCommand> unsent_plugin_commands_;  // in order, behind the ring's
   AudioImporter importer_;
   AudioExporter exporter_;
 };

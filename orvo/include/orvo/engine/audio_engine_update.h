@@ -44,14 +44,21 @@ struct ExportFinished {
 struct PluginReturned {
   void* handle = nullptr;
 };
+// Writing a take failed (a full disk): the recording stopped and its file keeps what was written.
+struct RecordingFailed {
+  std::string path;
+  std::string error;
+};
 }  // namespace engine_update
 
-using AudioEngineUpdate = std::variant<
-    engine_update::PlaybackStateChanged, engine_update::RecordingStateChanged,
-    engine_update::BufferCreated, engine_update::BufferUpdated, engine_update::BufferCompleted,
-    engine_update::ImportFailed, engine_update::MasterCacheUpdated, engine_update::ExportStarted,
-    engine_update::ExportProgress, engine_update::ExportFinished, engine_update::PluginReturned>;
+using AudioEngineUpdate =
+    std::variant<engine_update::PlaybackStateChanged, engine_update::RecordingStateChanged,
+                 engine_update::BufferCreated, engine_update::BufferUpdated,
+                 engine_update::BufferCompleted, engine_update::ImportFailed,
+                 engine_update::MasterCacheUpdated, engine_update::ExportStarted,
+                 engine_update::ExportProgress, engine_update::ExportFinished,
+                 engine_update::PluginReturned, engine_update::RecordingFailed>;
 
-static_assert(std::variant_size_v<AudioEngineUpdate> == 11);
+static_assert(std::variant_size_v<AudioEngineUpdate> == 12);
 
 }  // namespace orvo

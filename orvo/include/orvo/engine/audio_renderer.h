@@ -59,6 +59,8 @@ class AudioRenderer {
   void set_is_recording(bool recording) { recording_.store(recording); }
   std::uint64_t recording_channel_index() const { return recording_channel_.load(); }
   void set_recording_channel_index(std::uint64_t index) { recording_channel_.store(index); }
+  // Any thread; allocation-free. Whether a slot of a track strip or the master holds `handle`.
+  bool holds_plugin(void* handle) const;
   // Any thread: a reference to the sequence being played.
   DeferredShared<PlaybackSequence> current_sequence() const { return sequence_.load(); }
   // The latest command position of the current sequence.
@@ -74,6 +76,8 @@ class AudioRenderer {
               class AudioRendererContext& context);
 
  private:
+  friend struct DeferredCellTestPeer;
+
   Input input_;
   std::deque<ChannelOutput> outputs_;  // 16; a deque never moves its strips
   MasterOutput master_;

@@ -47,9 +47,9 @@ using MountingCommand = std::variant<mounting_command::Mount, mounting_command::
                                      mounting_command::UpdateSlotLayout>;
 
 // Moves plugin handles between the control thread and the audio thread without locks: commands go
-// to the audio thread, which applies them at the start of a quantum and hands back every handle it
-// takes out of a slot, so that the host destroys an instance only once the audio thread is done
-// with it.
+// to the audio thread, which applies them at the start of a quantum. A handle taken out of a slot
+// is handed back exactly once, when no slot holds it any more, so that the host destroys an
+// instance only once the audio thread can no longer call it.
 class PluginMountingCoordinator {
  public:
   static constexpr std::size_t ring_capacity = 256;
@@ -60,7 +60,7 @@ class PluginMountingCoordinator {
   class AudioThreadPeer {
    public:
     AudioThreadPeer(std::shared_ptr<CommandRing> commands, std::shared_ptr<HandleRing> returned);
-    // Audio thread; applies every queued command. Allocation-free: the bookkeeping map is sized
+    // Audio thread; applies every queued command. Allocation-free: the bookkeeping table is sized
     // for a full layout up front.
     void process(AudioRenderer& renderer);
 
@@ -69,21 +69,27 @@ class PluginMountingCoordinator {
     void apply(AudioRenderer& renderer, const mounting_command::Unmount& command);
     void apply(AudioRenderer& renderer, const mounting_command::UpdateSlotLayout& command);
     void give_back(void* handle);
-    void count_placement(void* handle, int change);
+    // Notes a handle that a command took out of a slot.
+    void note_taken_out(void* handle);
+    // Hands back each noted handle that no slot holds any more, and forgets them all.
+    void give_back_unmounted(const AudioRenderer& renderer);
 
     std::shared_ptr<CommandRing> commands_;
     std::shared_ptr<HandleRing> returned_;
-    // How often each handle was placed minus taken out during one layout. A fixed table, so
-    // the audio thread never allocates: a layout touches at most two handles per slot.
-    std::array<std::pair<void*, int>, 2 * plugin_layout_size> placements_{};
-    std::size_t placement_count_ = 0;
+    // The distinct handles one command took out. A fixed table, so the audio thread never
+    // allocates: a command empties at most every slot once.
+    std::array<void*, plugin_layout_size> taken_out_{};
+    std::size_t taken_out_count_ = 0;
   };
 
   PluginMountingCoordinator();
 
   AudioThreadPeer audio_thread_peer() const { return AudioThreadPeer(commands_, returned_); }
-  // Control thread. A command that does not fit into the ring is dropped.
-  void send(MountingCommand command) { commands_->push(command); }
+  // Control thread. False when the ring is full and the command was not queued.
+  bool send(const MountingCommand& command) { return commands_->push(command); }
+  // Control thread, only once no audio thread uses this coordinator any more: the next command
+  // the audio thread did not apply, if any.
+  std::optional<MountingCommand> take_unapplied_command();
   // Control thread. The next handle the audio thread gave back, if any.
   std::optional<void*> take_returned_handle();
 

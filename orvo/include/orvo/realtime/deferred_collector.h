@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 
 namespace orvo {
@@ -33,6 +34,10 @@ class DeferredCollector {
   bool collect_one();
   // Owner thread. Frees every queued object; answers how many.
   std::size_t collect_all();
+  // Owner thread. Frees queued objects, including those that freeing queues, until none is left
+  // or `budget` has passed; answers how many. Keeps a closed project's gigabytes from lingering
+  // without stalling the caller for long.
+  std::size_t collect_for(std::chrono::nanoseconds budget);
 
  private:
   std::atomic<DeferredNode*> incoming_{nullptr};

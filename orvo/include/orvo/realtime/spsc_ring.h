@@ -2,6 +2,7 @@
 
 #include <boost/lockfree/spsc_queue.hpp>
 #include <cstddef>
+#include <iterator>
 #include <span>
 
 namespace orvo {
@@ -17,6 +18,12 @@ class SpscRing {
 
   // Producer thread. False when the ring is full.
   bool push(const T& value) { return queue_.push(value); }
+  // Producer thread. Moves `value` in, so that a handed-over reference is never held by both
+  // sides at once; false, with `value` untouched, when the ring is full.
+  bool push(T&& value) {
+    const auto first = std::make_move_iterator(&value);
+    return queue_.push(first, std::next(first)) != first;
+  }
   // Producer thread. Pushes as many as fit; answers how many.
   std::size_t push(std::span<const T> values) { return queue_.push(values.data(), values.size()); }
 

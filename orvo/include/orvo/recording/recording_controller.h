@@ -5,6 +5,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -13,13 +14,16 @@
 #include "orvo/engine/audio_renderer.h"
 #include "orvo/recording/recording_audio_decimator.h"
 
+struct sf_private_tag;  // libsndfile's SNDFILE
+
 namespace orvo {
 
 namespace recording_command {
+// `file` is already open for writing, so that a file that cannot be created fails the start.
 struct Start {
   std::filesystem::path path;
+  std::shared_ptr<sf_private_tag> file;
   std::uint16_t channel_count = 0;
-  std::uint32_t sample_rate = 0;
 };
 // Interleaved by frame.
 struct Samples {
@@ -33,6 +37,13 @@ struct Finish {
 
 using RecordingCommand =
     std::variant<recording_command::Start, recording_command::Samples, recording_command::Finish>;
+
+// A take the writer could not write in full; its file was closed with what was written.
+struct RecordingWriteFailure {
+  std::filesystem::path path;
+  std::string error;
+  std::uint64_t frames_written = 0;
+};
 
 // What a finished recording left behind.
 struct FinishedRecording {
@@ -56,10 +67,13 @@ class RecordingController {
 
   // The producer end goes to the renderer context: two seconds of frames.
   const std::shared_ptr<RecordingRing>& ring() const { return ring_; }
-  // Begins writing a new file; a recording already active is replaced.
-  void start(const std::filesystem::path& path);
+  // Creates the file (and its folders) and begins writing it; a recording already active is
+  // replaced. False, with a log line, when the file cannot be created.
+  bool start(const std::filesystem::path& path);
   // Takes up to a fifth of a second of frames from the ring into the waveform and the writer.
-  void update();
+  // Answers a write failure the writer reported, if any; the active recording's frame count then
+  // covers only what reached the file.
+  std::optional<RecordingWriteFailure> update();
   // Ends the active recording, if any.
   std::optional<FinishedRecording> finish();
 
@@ -76,13 +90,15 @@ class RecordingController {
   std::shared_ptr<RecordingRing> ring_;
   std::vector<AudioFrame> drain_;
   std::shared_ptr<halvory::Channel<RecordingCommand>> writer_commands_;
+  std::shared_ptr<halvory::Channel<RecordingWriteFailure>> writer_failures_;
   std::optional<ActiveRecording> active_;
   std::uint32_t sample_rate_;
   std::uint16_t channel_count_;
   std::thread writer_;
 };
 
-// A float sample as a 16-bit one: × 32767, clamped to -32768 … 32767, truncated toward zero.
+// A float sample as a 16-bit one: × 32767, clamped to -32768 … 32767, truncated toward zero;
+// NaN is 0.
 std::int16_t to_pcm16(float sample);
 
 }  // namespace orvo
