@@ -17,7 +17,14 @@ QUrl local_data_file(const QString& name) {
 }  // namespace
 
 QUrl plugin_scanner_executable_file_url() {
-  return QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/HalvoryPluginScanner");
+  // Beside the program in a build; in the libexec folder once installed.
+  const QString program_folder = QCoreApplication::applicationDirPath();
+  const QString beside = program_folder + "/HalvoryPluginScanner";
+  if (QFileInfo(beside).isExecutable()) {
+    return QUrl::fromLocalFile(beside);
+  }
+  return QUrl::fromLocalFile(
+      QDir::cleanPath(program_folder + "/../libexec/halvory/HalvoryPluginScanner"));
 }
 
 QUrl plugin_list_persistence_file_url() {
