@@ -5,7 +5,8 @@
 set -euo pipefail
 build=$1
 work=$(mktemp -d /tmp/halvory-packaging-XXXXXX)
-trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+# A scan the program started may still be writing its list; it finishes on its own.
+trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$work" 2>/dev/null || true' EXIT
 prefix=$work/usr
 
 fail() { echo "FAILED: $*" >&2; exit 1; }
