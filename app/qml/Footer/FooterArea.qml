@@ -1,3 +1,4 @@
+import QtQml
 import QtQuick
 import Vexal.ViewModels
 import "../Controls"
