@@ -170,6 +170,28 @@ class ProjectPluginsTest : public QObject {
     QVERIFY(shell.PlaysAtLeast(0.5f));
   }
 
+  void aSecondExportWaitsForTheFirstToFinish() {
+    const TemporaryFolder folder("project-plugins");
+    ShellHarness shell;
+    QVERIFY(shell.Import(make_tone(folder, "tone.wav", 3.0), 0, 0.0));
+    shell.project().loadPlugin("HalvoryFX:Gain", -1, 0);
+    QSignalSpy prompts(&shell.project(), &ProjectViewModel::promptMessageOccurred);
+
+    // The second request comes before the engine reported the first one's start.
+    shell.project().exportAudioFile(url_of(folder / "first.wav"), "WAV", 44100, 2);
+    shell.project().exportAudioFile(url_of(folder / "second.wav"), "WAV", 44100, 2);
+
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::any_of(prompts.begin(), prompts.end(),
+                    [](const QList<QVariant>& prompt) {
+                      return prompt.at(1).toString().startsWith("Project exported to");
+                    }),
+        20000);
+    QVERIFY(std::filesystem::file_size(folder / "first.wav") > 44100 * 4);
+    QVERIFY(!std::filesystem::exists(folder / "second.wav"));
+    QCOMPARE(shell.project().property("exportProgress").toDouble(), -1.0);
+  }
+
   void selectionAndClipboardStateFollowEveryCommand() {
     const TemporaryFolder folder("project-plugins");
     ShellHarness shell(false);
