@@ -20,6 +20,10 @@ QString recording_directory() {
   return music.isEmpty() ? QString() : music + "/Halvory/Recordings/";
 }
 
+QString recent_files_file() {
+  return local_data_directory() + "/halvory_recent_files.txt";
+}
+
 QString version_settings_file() {
   return local_data_directory() + "/halvory.config";
 }

@@ -8,6 +8,8 @@ namespace vorrand::vexal {
 
 // The music folder + "/Halvory/Recordings/", or empty when the system has no music folder.
 QString recording_directory();
+// The list of recently used projects in the local data folder.
+QString recent_files_file();
 // The update check's settings in the local data folder.
 QString version_settings_file();
 // The hidden autosave file beside a project, or the untitled project's one in the local data

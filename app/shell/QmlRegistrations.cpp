@@ -5,10 +5,15 @@
 #include "hosting/audio_plugin_list_view_model.h"
 #include "shell/QmlAudioEngine.h"
 #include "shell/QmlViewContext.h"
+#include "viewmodels/ChapterListViewModel.h"
+#include "viewmodels/ClipListViewModel.h"
+#include "viewmodels/PreferencesViewModel.h"
 #include "viewmodels/ProjectFileIOState.h"
 #include "viewmodels/ProjectViewModel.h"
 #include "viewmodels/PromptMessageType.h"
+#include "viewmodels/RecentFileListViewModel.h"
 #include "viewmodels/SelectionStyle.h"
+#include "viewmodels/TrackListViewModel.h"
 
 namespace vorrand::vexal {
 
@@ -26,6 +31,11 @@ void register_qml_types(QmlViewContext& view_context, QmlAudioEngine& audio_engi
   qmlRegisterSingletonInstance(view_models, 1, 0, "AudioEngine", &audio_engine);
   qmlRegisterSingletonInstance(view_models, 1, 0, "Project", &project);
   qmlRegisterType<AudioPluginListViewModel>(view_models, 1, 0, "AudioPluginListViewModel");
+  qmlRegisterType<ChapterListViewModel>(view_models, 1, 0, "ChapterListViewModel");
+  qmlRegisterType<ClipListViewModel>(view_models, 1, 0, "ClipListViewModel");
+  qmlRegisterType<RecentFileListViewModel>(view_models, 1, 0, "RecentFileListViewModel");
+  qmlRegisterType<PreferencesViewModel>(view_models, 1, 0, "PreferencesViewModel");
+  qmlRegisterType<TrackListViewModel>(view_models, 1, 0, "TrackListViewModel");
   qmlRegisterUncreatableMetaObject(SelectionStyleClass::staticMetaObject, view_models, 1, 0,
                                    "SelectionStyle", enum_reason);
   qmlRegisterUncreatableMetaObject(PromptMessageTypeClass::staticMetaObject, view_models, 1, 0,

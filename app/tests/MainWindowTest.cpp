@@ -24,7 +24,7 @@ namespace {
 // The window over a running shell, as the program shows it.
 class Window {
  public:
-  Window() : audio_engine_(shell.engine(), shell.connection()) {
+  Window() : audio_engine_(shell.engine(), *shell.connection()) {
     register_qml_types(view_context_, audio_engine_, shell.project());
     qml_.load(QUrl("qrc:/MainWindow.qml"));
     window = qobject_cast<QQuickWindow*>(qml_.rootObjects().value(0));

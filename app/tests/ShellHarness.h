@@ -16,6 +16,7 @@
 #include "kelto.h"
 #include "orvo.h"
 #include "shell/Application.h"
+#include "viewmodels/ClipListViewModel.h"
 #include "viewmodels/ProjectViewModel.h"
 
 namespace vorrand::vexal::testing {
@@ -39,8 +40,8 @@ class ShellHarness {
   OrvoAudioEngine& engine() { return *engine_; }
   AudioPluginLoader& loader() { return loader_; }
   AudioPluginScanner& scanner() { return *scanner_; }
-  // The device connection; only after the device started.
-  AudioConnection& connection() { return *connection_; }
+  // Null until the device started.
+  AudioConnection* connection() { return connection_.get(); }
 
   // Adds a track at the end and answers its id.
   std::uint64_t AddTrack();
@@ -69,5 +70,8 @@ Application& application();
 std::filesystem::path make_tone(const halvory::testing::TemporaryFolder& folder,
                                 const std::string& name, double seconds, double amplitude = 0.5);
 QUrl url_of(const std::filesystem::path& path);
+// Resets `clips` around recordings and imports into its track, as the tracks area does: every
+// track when a recording starts, the armed track when it stops, the target of an import.
+void reset_like_the_tracks_area(ClipListViewModel& clips);
 
 }  // namespace vorrand::vexal::testing

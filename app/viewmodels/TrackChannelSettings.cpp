@@ -27,17 +27,31 @@ std::uint64_t track_id_at(KeltoController& controller, std::uint64_t row) {
   return static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&controller, row));
 }
 
-void push_gains(KeltoController& controller, OrvoAudioEngine& engine, std::uint64_t rows) {
-  bool any_solo = false;
-  for (std::uint64_t row = 0; row < rows; ++row) {
-    any_solo = any_solo || kelto_track_is_solo(&controller, track_id_at(controller, row));
+bool any_solo(KeltoController& controller) {
+  const std::uint64_t tracks = kelto_controller_get_number_of_tracks(&controller);
+  for (std::uint64_t row = 0; row < tracks; ++row) {
+    if (kelto_track_is_solo(&controller, track_id_at(controller, row))) {
+      return true;
+    }
   }
+  return false;
+}
+
+// Mute wins over solo; any solo silences every track that is not solo.
+void push_gain(KeltoController& controller, OrvoAudioEngine& engine, std::uint64_t row,
+               bool solo_somewhere) {
+  const std::uint64_t id = track_id_at(controller, row);
+  const bool silent = kelto_track_is_mute(&controller, id) ||
+                      (solo_somewhere && !kelto_track_is_solo(&controller, id));
+  const double gain = silent ? 0.0 : kelto_track_output_gain(&controller, id);
+  orvo_audio_engine_set_output_gain_at_index(&engine, row, static_cast<float>(gain));
+}
+
+void push_gains(KeltoController& controller, OrvoAudioEngine& engine, std::uint64_t rows) {
+  const bool solo_somewhere = any_solo(controller);
   for (std::uint64_t row = 0; row < rows; ++row) {
+    push_gain(controller, engine, row, solo_somewhere);
     const std::uint64_t id = track_id_at(controller, row);
-    const bool silent =
-        kelto_track_is_mute(&controller, id) || (any_solo && !kelto_track_is_solo(&controller, id));
-    const double gain = silent ? 0.0 : kelto_track_output_gain(&controller, id);
-    orvo_audio_engine_set_output_gain_at_index(&engine, row, static_cast<float>(gain));
     if (kelto_track_is_armed_for_recording(&controller, id)) {
       orvo_audio_engine_set_input_gain(&engine,
                                        static_cast<float>(kelto_track_input_gain(&controller, id)));
@@ -83,6 +97,14 @@ void push_track_channel_settings(KeltoController& controller, OrvoAudioEngine& e
   const std::uint64_t rows = playable_rows(controller);
   push_gains(controller, engine, rows);
   push_layout(controller, engine, loader, rows);
+}
+
+void push_track_output_gain(KeltoController& controller, OrvoAudioEngine& engine,
+                            std::uint64_t row) {
+  if (row < std::min(kelto_controller_get_number_of_tracks(&controller),
+                     orvo_get_output_channel_strip_count_max())) {
+    push_gain(controller, engine, row, any_solo(controller));
+  }
 }
 
 void push_plugin_slot_layout(KeltoController& controller, OrvoAudioEngine& engine,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "hosting/audio_plugin_loader.h"
 #include "kelto.h"
 #include "orvo.h"
@@ -11,6 +13,10 @@ namespace vorrand::vexal {
 // past the engine's strips are not playable and are logged. UI thread.
 void push_track_channel_settings(KeltoController& controller, OrvoAudioEngine& engine,
                                  const AudioPluginLoader& loader);
+
+// Only the output gain of the track at `row`, under the same solo and mute rule.
+void push_track_output_gain(KeltoController& controller, OrvoAudioEngine& engine,
+                            std::uint64_t row);
 
 // Only the plugin slot layout of the above.
 void push_plugin_slot_layout(KeltoController& controller, OrvoAudioEngine& engine,

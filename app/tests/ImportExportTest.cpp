@@ -1,0 +1,274 @@
+// Imports and exports through the 8 ms tick, with files made by sox and lame, the real engine
+// and a JACK dummy device; exports read back by ffprobe and sox.
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "ShellHarness.h"
+#include "TestMain.h"
+#include "hosting/bundled_effect_instance.h"
+#include "viewmodels/ChapterListViewModel.h"
+#include "viewmodels/ClipListViewModel.h"
+#include "viewmodels/TrackListViewModel.h"
+
+namespace vorrand::vexal::testing {
+
+using halvory::testing::run_command;
+using halvory::testing::TemporaryFolder;
+
+namespace {
+
+std::filesystem::path as_mp3(const std::filesystem::path& wav) {
+  auto mp3 = wav;
+  mp3.replace_extension(".mp3");
+  run_command("lame --quiet -b 192 '" + wav.string() + "' '" + mp3.string() + "'");
+  return mp3;
+}
+
+std::string output_of(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) {
+      text.append(buffer, got);
+    }
+    ::pclose(pipe);
+  }
+  return text;
+}
+
+std::uint64_t track_id(ShellHarness& shell, std::uint64_t row) {
+  return static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&shell.model(), row));
+}
+
+std::uint64_t clip_count(ShellHarness& shell, std::uint64_t row) {
+  return kelto_controller_get_number_of_clips(&shell.model(), track_id(shell, row));
+}
+
+// The only clip of the track at `row`.
+ClipViewModel first_clip(ShellHarness& shell, std::uint64_t row) {
+  return ClipViewModel(static_cast<int>(kelto_controller_get_clip_id_at_index(
+                           &shell.model(), track_id(shell, row), 0)),
+                       shell.project());
+}
+
+bool is_buffer_complete(const QList<QVariant>& prompt) {
+  return prompt.at(0).value<PromptMessageTypeClass::Value>() == PromptMessageTypeClass::Info &&
+         prompt.at(1).toString().isEmpty();
+}
+
+// Waits until the engine has read the whole of `count` imported files.
+bool buffers_complete(QSignalSpy& prompts, int count) {
+  return QTest::qWaitFor(
+      [&] { return std::count_if(prompts.begin(), prompts.end(), is_buffer_complete) >= count; },
+      20000);
+}
+
+struct Heard {
+  double at;
+  float level;
+};
+
+// The master's left peak on every tick while playing from `from` until the playhead passes
+// `until`, with the playhead of the same tick.
+std::vector<Heard> listen(ShellHarness& shell, double from, double until) {
+  std::vector<Heard> heard;
+  ProjectViewModel& project = shell.project();
+  const auto connection =
+      QObject::connect(&project, &ProjectViewModel::trackOutputChannelsLevelChanged, [&] {
+        if (project.GetIsPlaying()) {
+          heard.push_back({project.GetPlayheadPositionInSeconds(),
+                           project.property("masterOutputLevelLeftPeak").toFloat()});
+        }
+      });
+  project.SetPlayheadPositionInSeconds(from);
+  project.startPlayback();
+  QTest::qWaitFor([&] { return !heard.empty() && heard.back().at >= until; }, 10000);
+  project.stopPlayback();
+  QObject::disconnect(connection);
+  return heard;
+}
+
+}  // namespace
+
+class ImportExportTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void anImportLandsWhereItWasDroppedAndSoundsFromThere_data() {
+    QTest::addColumn<bool>("mp3");
+    QTest::newRow("WAV") << false;
+    QTest::newRow("MP3") << true;
+  }
+  void anImportLandsWhereItWasDroppedAndSoundsFromThere() {
+    QFETCH(bool, mp3);
+    const TemporaryFolder folder("import");
+    const auto wav = make_tone(folder, "voice.wav", 1.0, 0.5);
+    const auto file = mp3 ? as_mp3(wav) : wav;
+    ShellHarness shell;
+    QTRY_VERIFY_WITH_TIMEOUT(orvo_audio_engine_get_sample_rate(&shell.engine()) != 0, 10000);
+    TrackListViewModel tracks;
+    tracks.SetProject(&shell.project());
+    tracks.addTrack(1);
+    ClipListViewModel clips;
+    clips.SetProject(&shell.project());
+    clips.SetTrackId(static_cast<int>(track_id(shell, 1)));
+    reset_like_the_tracks_area(clips);
+    QSignalSpy prompts(&shell.project(), &ProjectViewModel::promptMessageOccurred);
+
+    shell.project().importAudioFile(url_of(file), 1, 10.0);
+
+    QCOMPARE(prompts.at(0).at(1).toString(),
+             QString("Importing '%1'...").arg(QString::fromStdString(file.filename().string())));
+    QTRY_COMPARE_WITH_TIMEOUT(clips.rowCount(), 1, 10000);
+    const auto* clip = qobject_cast<ClipViewModel*>(
+        clips.data(clips.index(0), ClipListViewModel::clip_role).value<QObject*>());
+    QVERIFY(clip != nullptr);
+    QCOMPARE(clip->GetTrackRegionStart(), 10.0);
+    QCOMPARE(clip->GetSourceAudioId(), QString::fromStdString(file.string()));
+    QVERIFY(std::abs(clip->GetSourceAudioDuration() - 1.0) < 0.001);
+    QCOMPARE(clip_count(shell, 0), 0u);
+    QVERIFY(buffers_complete(prompts, 1));
+
+    const std::vector<Heard> heard = listen(shell, 9.7, 10.4);
+    QVERIFY(!heard.empty() && heard.back().at >= 10.4);
+    const auto onset = std::find_if(heard.begin(), heard.end(),
+                                    [](const Heard& tick) { return tick.level > 0.5f; });
+    QVERIFY(onset != heard.end());
+    // Within a few device blocks of 10 s, as far as the tick's reading of both values allows.
+    QVERIFY2(std::abs(onset->at - 10.0) < 0.03, qPrintable(QString::number(onset->at)));
+    for (auto tick = heard.begin(); tick != onset; ++tick) {
+      QVERIFY2(tick->level < 0.05f, qPrintable(QString::number(tick->at)));
+    }
+  }
+
+  void importsRequestedWithinOneTickLandAtTheirOwnTargets_data() {
+    QTest::addColumn<bool>("same_file");
+    QTest::newRow("two files") << false;
+    QTest::newRow("one file twice") << true;
+  }
+  void importsRequestedWithinOneTickLandAtTheirOwnTargets() {
+    QFETCH(bool, same_file);
+    const TemporaryFolder folder("import");
+    const auto first = make_tone(folder, "first.wav", 0.5);
+    const auto second = same_file ? first : make_tone(folder, "second.wav", 0.75);
+    ShellHarness shell(false);
+    shell.AddTrack();
+
+    shell.project().importAudioFile(url_of(first), 0, 2.0);
+    shell.project().importAudioFile(url_of(second), 1, 4.0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(clip_count(shell, 0) == 1 && clip_count(shell, 1) == 1, 10000);
+    const ClipViewModel on_first = first_clip(shell, 0);
+    const ClipViewModel on_second = first_clip(shell, 1);
+    QCOMPARE(on_first.GetTrackRegionStart(), 2.0);
+    QCOMPARE(on_first.GetSourceAudioId(), QString::fromStdString(first.string()));
+    QCOMPARE(on_second.GetTrackRegionStart(), 4.0);
+    QCOMPARE(on_second.GetSourceAudioId(), QString::fromStdString(second.string()));
+    QCOMPARE(on_second.GetTrackRegionEnd(), same_file ? 4.5 : 4.75);
+  }
+
+  void anImportAskedForBeforeOpeningAnotherProjectStaysOut() {
+    const TemporaryFolder folder("import");
+    const auto file = make_tone(folder, "late.wav", 0.5);
+    ShellHarness shell(false);
+    QSignalSpy redrawn(&shell.project(), &ProjectViewModel::audioBufferUpdated);
+
+    shell.project().importAudioFile(url_of(file), 0, 1.0);
+    shell.project().resetProject();
+
+    QVERIFY(redrawn.wait(10000));
+    QCOMPARE(redrawn.at(0).at(0).toString(), QString::fromStdString(file.string()));
+    QCOMPARE(clip_count(shell, 0), 0u);
+    QVERIFY(!shell.project().property("canUndo").toBool());
+  }
+
+  void anImportToNoTrackIsReportedAndAddsNothing() {
+    const TemporaryFolder folder("import");
+    const auto file = make_tone(folder, "lost.wav", 0.5);
+    ShellHarness shell(false);
+    QSignalSpy errors(&shell.project(), &ProjectViewModel::errorMessageOccurred);
+
+    shell.project().importAudioFile(url_of(file), 3, 1.0);
+
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.at(0).at(0).toString(), QString("File Import Failed"));
+    QVERIFY(errors.at(0).at(1).toString().startsWith(
+        QString("Failed to import \"%1\": ").arg(QString::fromStdString(file.string()))));
+    QCOMPARE(clip_count(shell, 0), 0u);
+  }
+
+  void anExportRendersTheMixThroughTheMasterEffects_data() {
+    QTest::addColumn<QString>("format");
+    QTest::newRow("MP3 with chapters") << "MP3";
+    QTest::newRow("WAV") << "WAV";
+  }
+  void anExportRendersTheMixThroughTheMasterEffects() {
+    QFETCH(QString, format);
+    const TemporaryFolder folder("export");
+    const auto output = folder / (format == "MP3" ? "show.mp3" : "show.wav");
+    ShellHarness shell;
+    QTRY_VERIFY_WITH_TIMEOUT(orvo_audio_engine_get_sample_rate(&shell.engine()) != 0, 10000);
+    QSignalSpy prompts(&shell.project(), &ProjectViewModel::promptMessageOccurred);
+    QVERIFY(shell.Import(make_tone(folder, "voice.wav", 2.0, 0.5), 0, 0.0));
+    QVERIFY(buffers_complete(prompts, 1));
+    shell.project().loadPlugin("HalvoryFX:Gain", -1, 0);
+    const std::int64_t slot = kelto_controller_get_plugin_slot_id(&shell.model(), -1, 0);
+    auto gain = std::dynamic_pointer_cast<BundledEffectInstance>(
+        shell.loader().GetLoadedPlugin(static_cast<std::uint64_t>(slot)));
+    QVERIFY(gain);
+    gain->SetParameterFromEditor(0, -6.0);
+    ChapterListViewModel chapters;
+    chapters.SetProject(&shell.project());
+    chapters.addChapterAt(0.0);
+    chapters.addChapterAt(1.0);
+    const QStringList titles{"Welcome", "News"};
+    for (int row = 0; row < 2; ++row) {
+      qobject_cast<ChapterViewModel*>(
+          chapters.data(chapters.index(row), ChapterListViewModel::chapter_role).value<QObject*>())
+          ->changeTitle(titles[row]);
+    }
+    prompts.clear();
+
+    shell.project().exportAudioFile(url_of(output), format, 44100, 2);
+
+    const QString done =
+        QString("Project exported to '%1'.").arg(QString::fromStdString(output.string()));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return !prompts.isEmpty() && prompts.last().at(1).toString() == done; }, 30000));
+    QCOMPARE(prompts.last().at(0).value<PromptMessageTypeClass::Value>(),
+             PromptMessageTypeClass::TransientInfo);
+    QCOMPARE(shell.project().property("exportProgress").toDouble(), -1.0);
+    if (format == "MP3") {
+      const auto probe = nlohmann::json::parse(output_of(
+          "ffprobe -v error -show_chapters -show_streams -of json '" + output.string() + "'"));
+      QCOMPARE(probe.at("streams").at(0).at("codec_name").get<std::string>(), std::string("mp3"));
+      const auto& listed = probe.at("chapters");
+      QCOMPARE(listed.size(), 2u);
+      QCOMPARE(listed[0].at("tags").at("title").get<std::string>(), std::string("Welcome"));
+      QCOMPARE(listed[0].at("start_time").get<std::string>(), std::string("0.000000"));
+      QCOMPARE(listed[1].at("tags").at("title").get<std::string>(), std::string("News"));
+      QCOMPARE(listed[1].at("start_time").get<std::string>(), std::string("1.000000"));
+    } else {
+      const std::vector<std::int16_t> samples = halvory::testing::pcm16_of(output);
+      QVERIFY(std::abs(static_cast<double>(samples.size()) / 2 / 44100 - 2.0) < 0.01);
+      int loudest = 0;
+      for (const std::int16_t sample : samples) {
+        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+      }
+      const double expected = 0.5 * std::pow(10.0, -6.0 / 20.0);
+      QVERIFY2(std::abs(loudest / 32767.0 - expected) < 0.01,
+               qPrintable(QString::number(loudest / 32767.0)));
+    }
+  }
+};
+
+}  // namespace vorrand::vexal::testing
+
+HALVORY_SHELL_TEST_MAIN(vorrand::vexal::testing::ImportExportTest,
+                        vorrand::vexal::testing::Display::Offscreen)
+#include "ImportExportTest.moc"

@@ -1,0 +1,205 @@
+#include "viewmodels/ClipListViewModel.h"
+
+#include <algorithm>
+
+#include "viewmodels/ProjectViewModel.h"
+
+namespace vorrand::vexal {
+
+ClipListViewModel::ClipListViewModel(QObject* parent) : QAbstractListModel(parent) {
+  rows_.max_load_factor(1.0f);
+}
+
+ClipListViewModel::~ClipListViewModel() = default;
+
+void ClipListViewModel::SetProject(ProjectViewModel* project) {
+  if (project_ != nullptr) {
+    disconnect(project_, nullptr, this, nullptr);
+  }
+  beginResetModel();
+  project_ = project;
+  if (project_ != nullptr) {
+    connect(project_, &ProjectViewModel::clipsUpdated, this, &ClipListViewModel::updateAllClips);
+    connect(project_, &ProjectViewModel::clipsWillReload, this,
+            &ClipListViewModel::willReloadClips);
+    connect(project_, &ProjectViewModel::clipsDidReload, this, &ClipListViewModel::didReloadClips);
+  }
+  ReloadClipViewModels();
+  endResetModel();
+  emit projectChanged();
+}
+
+void ClipListViewModel::SetTrackId(int track_id) {
+  beginResetModel();
+  track_id_ = track_id;
+  ReloadClipViewModels();
+  endResetModel();
+  emit trackIdChanged();
+}
+
+int ClipListViewModel::GetNumberOfClips() const {
+  return rowCount();
+}
+
+int ClipListViewModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid() || !IsConfigured()) {
+    return 0;
+  }
+  return static_cast<int>(kelto_controller_get_number_of_clips(
+      &project_->GetDataModelController(), static_cast<std::uint64_t>(track_id_)));
+}
+
+QVariant ClipListViewModel::data(const QModelIndex& index, int role) const {
+  // The model may already hold a clip that this list will only show after its next reset.
+  if (!index.isValid() || role != clip_role || index.row() < 0 ||
+      static_cast<std::size_t>(index.row()) >= clips_.size()) {
+    return {};
+  }
+  return QVariant::fromValue(static_cast<QObject*>(clips_[index.row()].get()));
+}
+
+QHash<int, QByteArray> ClipListViewModel::roleNames() const {
+  return {{clip_role, "clip"}};
+}
+
+void ClipListViewModel::ReloadClipViewModels() {
+  clips_.clear();
+  rows_.clear();
+  if (IsConfigured()) {
+    KeltoController& model = project_->GetDataModelController();
+    const auto track = static_cast<std::uint64_t>(track_id_);
+    const std::uint64_t count = kelto_controller_get_number_of_clips(&model, track);
+    clips_.reserve(count);
+    for (std::uint64_t row = 0; row < count; ++row) {
+      const auto id = static_cast<int>(kelto_controller_get_clip_id_at_index(&model, track, row));
+      clips_.push_back(std::make_unique<ClipViewModel>(id, *project_));
+      rows_[id] = row;
+    }
+  }
+  emit numberOfClipsChanged();
+}
+
+void ClipListViewModel::beginClipsReset() {
+  if (!resetting_) {
+    resetting_ = true;
+    beginResetModel();
+  }
+}
+
+void ClipListViewModel::endClipsReset() {
+  if (resetting_) {
+    ReloadClipViewModels();
+    resetting_ = false;
+    endResetModel();
+  }
+}
+
+bool ClipListViewModel::Concerns(const std::vector<int>& track_ids) const {
+  return track_ids.empty() ||
+         std::find(track_ids.begin(), track_ids.end(), track_id_) != track_ids.end();
+}
+
+void ClipListViewModel::willReloadClips(std::vector<int> track_ids) {
+  if (Concerns(track_ids)) {
+    beginClipsReset();
+  }
+}
+
+void ClipListViewModel::didReloadClips(std::vector<int> track_ids) {
+  if (Concerns(track_ids)) {
+    endClipsReset();
+  }
+}
+
+void ClipListViewModel::updateAllClips(std::vector<int> clip_ids) {
+  if (clip_ids.empty()) {
+    for (const auto& clip : clips_) {
+      clip->update();
+    }
+    return;
+  }
+  for (const int id : clip_ids) {
+    if (const auto row = rows_.find(id); row != rows_.end()) {
+      clips_[row->second]->update();
+    }
+  }
+}
+
+bool ClipListViewModel::IsEditable() const {
+  return IsConfigured() && !project_->GetIsRecording();
+}
+
+template <typename Change>
+void ClipListViewModel::ResetAround(Change change) {
+  beginClipsReset();
+  change(project_->GetDataModelController());
+  endClipsReset();
+}
+
+void ClipListViewModel::selectClip(int clip_id) {
+  if (!IsEditable()) {
+    return;
+  }
+  kelto_controller_select_clip(&project_->GetDataModelController(),
+                               static_cast<std::uint64_t>(clip_id));
+  emit project_->deselectChapter();
+  emit project_->clipsUpdated({});
+  emit project_->hasSelectedClipsChanged();
+}
+
+void ClipListViewModel::adjustClipRegion(int clip_id, double start, double end) {
+  if (!IsEditable() || end - start < shortest_region) {
+    return;
+  }
+  ResetAround([&](KeltoController& model) {
+    kelto_controller_adjust_clip_region(&model, static_cast<std::uint64_t>(clip_id), start, end);
+    project_->UpdateUndoRedoState();
+  });
+}
+
+void ClipListViewModel::cutClipByRegion(int clip_id, double start, double end) {
+  if (!IsEditable()) {
+    return;
+  }
+  ResetAround([&](KeltoController& model) {
+    kelto_controller_cut_clip_by_region(&model, static_cast<std::uint64_t>(clip_id), start, end);
+  });
+  project_->UpdateUndoRedoState();
+  emit project_->hasSelectedClipsChanged();
+}
+
+void ClipListViewModel::shiftSelectedClips(int offset_in_index, double offset_in_sec) {
+  if (!IsEditable()) {
+    return;
+  }
+  emit project_->clipsWillReload({});
+  kelto_controller_shift_clip(&project_->GetDataModelController(), offset_in_index, offset_in_sec);
+  project_->UpdateUndoRedoState();
+  emit project_->clipsDidReload({});
+}
+
+void ClipListViewModel::deleteClip(int clip_id) {
+  if (!IsEditable()) {
+    return;
+  }
+  ResetAround([&](KeltoController& model) {
+    kelto_controller_delete_clip(&model, static_cast<std::uint64_t>(clip_id));
+  });
+  project_->UpdateUndoRedoState();
+  // The clip may have been the selected one.
+  emit project_->hasSelectedClipsChanged();
+}
+
+void ClipListViewModel::removeGap(double postion_in_sec) {
+  if (!IsEditable()) {
+    return;
+  }
+  kelto_controller_remove_gap(&project_->GetDataModelController(),
+                              static_cast<std::uint64_t>(track_id_), postion_in_sec);
+  for (const auto& clip : clips_) {
+    clip->update();
+  }
+  project_->UpdateUndoRedoState();
+}
+
+}  // namespace vorrand::vexal

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QVariant>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "viewmodels/ClipViewModel.h"
+#include "viewmodels/ProjectViewModel.h"
+
+namespace vorrand::vexal {
+
+// The clips of one track, one `ClipViewModel` per row under the role "clip", and the commands
+// that act on one clip. Its items are only rebuilt inside a model reset (or on the first fill).
+// Inert until both `project` and `trackId` are set. UI thread only.
+class ClipListViewModel : public QAbstractListModel {
+  Q_OBJECT
+  // clang-format off
+  Q_PROPERTY(vorrand::vexal::ProjectViewModel* project READ GetProject WRITE SetProject NOTIFY projectChanged REQUIRED)
+  Q_PROPERTY(int trackId READ GetTrackId WRITE SetTrackId NOTIFY trackIdChanged REQUIRED)
+  Q_PROPERTY(int numberOfClips READ GetNumberOfClips NOTIFY numberOfClipsChanged)
+  // clang-format on
+
+ public:
+  static constexpr int clip_role = Qt::UserRole + 1;
+  // Shorter regions are a slip of the mouse, not an edit.
+  static constexpr double shortest_region = 0.0005;
+
+  explicit ClipListViewModel(QObject* parent = nullptr);
+  ~ClipListViewModel() override;
+
+  ProjectViewModel* GetProject() const { return project_; }
+  void SetProject(ProjectViewModel* project);
+  int GetTrackId() const { return track_id_; }
+  void SetTrackId(int track_id);
+  int GetNumberOfClips() const;
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  Q_INVOKABLE void selectClip(int clip_id);
+  Q_INVOKABLE void adjustClipRegion(int clip_id, double start, double end);
+  Q_INVOKABLE void cutClipByRegion(int clip_id, double start, double end);
+  Q_INVOKABLE void shiftSelectedClips(int offset_in_index, double offset_in_sec);
+  Q_INVOKABLE void deleteClip(int clip_id);
+  Q_INVOKABLE void removeGap(double postion_in_sec);
+  // Around recording and imports into this track, which change clips without a reload signal.
+  Q_INVOKABLE void beginClipsReset();
+  Q_INVOKABLE void endClipsReset();
+
+ public slots:
+  void willReloadClips(std::vector<int> track_ids);
+  void didReloadClips(std::vector<int> track_ids);
+  void updateAllClips(std::vector<int> clip_ids);
+
+ signals:
+  void projectChanged();
+  void trackIdChanged();
+  void numberOfClipsChanged();
+
+ private:
+  bool IsConfigured() const { return project_ != nullptr && track_id_ >= 0; }
+  bool Concerns(const std::vector<int>& track_ids) const;
+  bool IsEditable() const;
+  void ReloadClipViewModels();
+  // Runs `change` inside a reset of this list.
+  template <typename Change>
+  void ResetAround(Change change);
+
+  ProjectViewModel* project_ = nullptr;
+  int track_id_ = -1;
+  std::unordered_map<int, std::size_t> rows_;
+  std::vector<std::unique_ptr<ClipViewModel>> clips_;
+  bool resetting_ = false;
+};
+
+}  // namespace vorrand::vexal

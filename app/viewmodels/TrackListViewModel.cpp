@@ -1,0 +1,274 @@
+#include "viewmodels/TrackListViewModel.h"
+
+#include <algorithm>
+
+#include "viewmodels/ProjectViewModel.h"
+#include "viewmodels/TrackChannelSettings.h"
+
+namespace vorrand::vexal {
+
+TrackListViewModel::TrackListViewModel(QObject* parent) : QAbstractListModel(parent) {}
+
+TrackListViewModel::~TrackListViewModel() = default;
+
+void TrackListViewModel::SetProject(ProjectViewModel* project) {
+  if (project_ != nullptr) {
+    disconnect(project_, nullptr, this, nullptr);
+  }
+  beginResetModel();
+  project_ = project;
+  if (project_ != nullptr) {
+    connect(project_, &ProjectViewModel::tracksWillReload, this,
+            &TrackListViewModel::beginTracksReset);
+    connect(project_, &ProjectViewModel::tracksDidReload, this,
+            &TrackListViewModel::endTracksReset);
+    connect(project_, &ProjectViewModel::pluginSwapped, this,
+            &TrackListViewModel::UpdateTrackChannelsInAudioEngine);
+  }
+  ReloadTrackViewModels();
+  endResetModel();
+  emit projectChanged();
+}
+
+int TrackListViewModel::GetNumberOfTracks() const {
+  return rowCount();
+}
+
+int TrackListViewModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid() || project_ == nullptr) {
+    return 0;
+  }
+  return static_cast<int>(
+      kelto_controller_get_number_of_tracks(&project_->GetDataModelController()));
+}
+
+QVariant TrackListViewModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || role != track_role || index.row() < 0 ||
+      static_cast<std::size_t>(index.row()) >= tracks_.size()) {
+    return {};
+  }
+  return QVariant::fromValue(static_cast<QObject*>(tracks_[index.row()].get()));
+}
+
+QHash<int, QByteArray> TrackListViewModel::roleNames() const {
+  return {{track_role, "track"}};
+}
+
+int TrackListViewModel::getTrackCountMax() const {
+  return static_cast<int>(orvo_get_output_channel_strip_count_max());
+}
+
+int TrackListViewModel::getPluginSlotMaxPerTrack() const {
+  return static_cast<int>(orvo_get_plugin_slot_count_max_per_output_channel());
+}
+
+void TrackListViewModel::beginTracksReset() {
+  // A reset already open (a command of this list) is not opened twice.
+  if (!resetting_) {
+    resetting_ = true;
+    beginResetModel();
+  }
+}
+
+void TrackListViewModel::endTracksReset() {
+  if (resetting_) {
+    ReloadTrackViewModels();
+    resetting_ = false;
+    endResetModel();
+  }
+  UpdateTrackChannelsInAudioEngine();
+}
+
+void TrackListViewModel::ReloadTrackViewModels() {
+  tracks_.clear();
+  if (project_ != nullptr) {
+    KeltoController& model = project_->GetDataModelController();
+    const std::uint64_t count = kelto_controller_get_number_of_tracks(&model);
+    tracks_.reserve(count);
+    for (std::uint64_t row = 0; row < count; ++row) {
+      const auto id = static_cast<int>(kelto_controller_get_track_id_at_index(&model, row));
+      tracks_.push_back(std::make_unique<TrackViewModel>(*project_, id, row));
+    }
+  }
+  emit numberOfTracksChanged();
+}
+
+void TrackListViewModel::UpdateTrackChannelsInAudioEngine() {
+  if (project_ != nullptr) {
+    push_track_channel_settings(project_->GetDataModelController(), project_->GetAudioEngine(),
+                                project_->GetPluginLoader());
+  }
+}
+
+bool TrackListViewModel::IsRecording() const {
+  return project_->GetIsRecording();
+}
+
+TrackViewModel* TrackListViewModel::ItemWithId(int track_id) const {
+  const auto found = std::find_if(tracks_.begin(), tracks_.end(),
+                                  [&](const auto& item) { return item->GetTrackId() == track_id; });
+  return found == tracks_.end() ? nullptr : found->get();
+}
+
+template <typename Signal>
+void TrackListViewModel::EmitOnEveryItem(Signal signal) const {
+  for (const auto& item : tracks_) {
+    emit(item.get()->*signal)();
+  }
+}
+
+template <typename Change>
+void TrackListViewModel::ResetAround(Change change) {
+  beginTracksReset();
+  change(project_->GetDataModelController());
+  endTracksReset();
+  project_->UpdateUndoRedoState();
+}
+
+void TrackListViewModel::addTrack(int at_index) {
+  if (project_ == nullptr) {
+    return;
+  }
+  std::uint64_t id = 0;
+  ResetAround([&](KeltoController& model) {
+    id = kelto_controller_add_track(&model, static_cast<std::uint64_t>(std::max(at_index, 0)));
+  });
+  emit trackAdded(static_cast<int>(id), at_index);
+}
+
+void TrackListViewModel::swapTracks(int index_a, int index_b) {
+  if (project_ == nullptr || index_a < 0 || index_b < 0) {
+    return;
+  }
+  ResetAround([&](KeltoController& model) {
+    kelto_controller_swap_tracks(&model, static_cast<std::uint64_t>(index_a),
+                                 static_cast<std::uint64_t>(index_b));
+  });
+}
+
+void TrackListViewModel::deleteTrack(int at_index) {
+  if (project_ == nullptr || at_index < 0 || IsRecording()) {
+    return;
+  }
+  ResetAround([&](KeltoController& model) {
+    kelto_controller_delete_track(&model, static_cast<std::uint64_t>(at_index));
+  });
+  // The track may have taken selected clips with it.
+  emit project_->hasSelectedClipsChanged();
+}
+
+void TrackListViewModel::changeTrackName(int track_id, const QString& name) {
+  if (project_ == nullptr) {
+    return;
+  }
+  kelto_controller_set_track_name(&project_->GetDataModelController(),
+                                  static_cast<std::uint64_t>(track_id), name.toUtf8().constData());
+  if (TrackViewModel* item = ItemWithId(track_id)) {
+    emit item->nameChanged();
+  }
+  project_->UpdateUndoRedoState();
+}
+
+void TrackListViewModel::selectTrack(int track_id) {
+  if (project_ == nullptr) {
+    return;
+  }
+  kelto_controller_select_track(&project_->GetDataModelController(),
+                                static_cast<std::uint64_t>(track_id));
+  EmitOnEveryItem(&TrackViewModel::isSelectedChanged);
+  emit project_->deselectChapter();
+}
+
+void TrackListViewModel::armTrackForRecording(int track_id) {
+  if (project_ == nullptr || IsRecording()) {
+    return;
+  }
+  kelto_controller_arm_track_for_recording(&project_->GetDataModelController(),
+                                           static_cast<std::uint64_t>(track_id));
+  EmitOnEveryItem(&TrackViewModel::isArmedForRecordingChanged);
+  UpdateTrackChannelsInAudioEngine();
+}
+
+void TrackListViewModel::toggleMuteForTrack(int track_id) {
+  if (project_ == nullptr) {
+    return;
+  }
+  kelto_track_toggle_mute(&project_->GetDataModelController(),
+                          static_cast<std::uint64_t>(track_id));
+  EmitOnEveryItem(&TrackViewModel::isMuteChanged);
+  UpdateTrackChannelsInAudioEngine();
+}
+
+void TrackListViewModel::toggleSoloForTrack(int track_id) {
+  if (project_ == nullptr) {
+    return;
+  }
+  kelto_track_toggle_solo(&project_->GetDataModelController(),
+                          static_cast<std::uint64_t>(track_id));
+  EmitOnEveryItem(&TrackViewModel::isSoloChanged);
+  UpdateTrackChannelsInAudioEngine();
+}
+
+void TrackListViewModel::selectClips(int from_index, int to_index, double from_sec, double to_sec,
+                                     SelectionStyleClass::Value selection_style) {
+  if (project_ == nullptr || IsRecording()) {
+    return;
+  }
+  KeltoController& model = project_->GetDataModelController();
+  const auto count = static_cast<int>(kelto_controller_get_number_of_tracks(&model));
+  if (from_index >= count) {
+    return;
+  }
+  const std::unique_ptr<KeltoU64Vector, decltype(&kelto_controller_u64_vector_release)> ids(
+      kelto_controller_u64_vector_create(), &kelto_controller_u64_vector_release);
+  for (int row = std::max(from_index, 0); row <= std::min(to_index, count - 1); ++row) {
+    kelto_controller_u64_vector_add(
+        ids.get(), static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(
+                       &model, static_cast<std::uint64_t>(row))));
+  }
+  kelto_controller_select_clips(&model, ids.get(), static_cast<std::uint64_t>(selection_style),
+                                from_sec, to_sec);
+  emit project_->clipsUpdated({});
+  emit project_->hasSelectedClipsChanged();
+}
+
+void TrackListViewModel::cutClipsInRegion(int from_index, int to_index, double from_sec,
+                                          double to_sec) {
+  if (project_ == nullptr || from_index < 0 || to_index < 0 || IsRecording()) {
+    return;
+  }
+  emit project_->clipsWillReload({});
+  kelto_controller_cut_clips_in_region(&project_->GetDataModelController(),
+                                       static_cast<std::uint64_t>(from_index),
+                                       static_cast<std::uint64_t>(to_index), from_sec, to_sec);
+  emit project_->clipsDidReload({});
+  project_->UpdateUndoRedoState();
+  project_->UpdateCopyPasteState();
+}
+
+void TrackListViewModel::deleteClipsInRegion(int from_index, int to_index, double from_sec,
+                                             double to_sec) {
+  if (project_ == nullptr || from_index < 0 || to_index < 0 || IsRecording()) {
+    return;
+  }
+  emit project_->clipsWillReload({});
+  kelto_controller_delete_clips_in_region(&project_->GetDataModelController(),
+                                          static_cast<std::uint64_t>(from_index),
+                                          static_cast<std::uint64_t>(to_index), from_sec, to_sec);
+  emit project_->clipsDidReload({});
+  project_->UpdateUndoRedoState();
+  emit project_->hasSelectedClipsChanged();
+}
+
+void TrackListViewModel::copyClipsInRegion(int from_index, int to_index, double from_sec,
+                                           double to_sec) {
+  if (project_ == nullptr || from_index < 0 || to_index < 0) {
+    return;
+  }
+  kelto_controller_copy_clips_in_region(&project_->GetDataModelController(),
+                                        static_cast<std::uint64_t>(from_index),
+                                        static_cast<std::uint64_t>(to_index), from_sec, to_sec);
+  emit project_->canPasteChanged();
+}
+
+}  // namespace vorrand::vexal

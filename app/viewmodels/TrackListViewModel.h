@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+#include "viewmodels/ProjectViewModel.h"
+#include "viewmodels/SelectionStyle.h"
+#include "viewmodels/TrackViewModel.h"
+
+namespace vorrand::vexal {
+
+// The project's tracks for the tracks area, one `TrackViewModel` per row under the role
+// "track", and the commands that act on tracks and on regions across them. Its items are only
+// rebuilt inside a model reset. Inert until `project` is set. UI thread only.
+class TrackListViewModel : public QAbstractListModel {
+  Q_OBJECT
+  // clang-format off
+  Q_PROPERTY(vorrand::vexal::ProjectViewModel* project READ GetProject WRITE SetProject NOTIFY projectChanged REQUIRED)
+  Q_PROPERTY(int numberOfTracks READ GetNumberOfTracks NOTIFY numberOfTracksChanged)
+  // clang-format on
+
+ public:
+  static constexpr int track_role = Qt::UserRole + 1;
+
+  explicit TrackListViewModel(QObject* parent = nullptr);
+  ~TrackListViewModel() override;
+
+  ProjectViewModel* GetProject() const { return project_; }
+  void SetProject(ProjectViewModel* project);
+  int GetNumberOfTracks() const;
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  Q_INVOKABLE int getTrackCountMax() const;
+  Q_INVOKABLE int getPluginSlotMaxPerTrack() const;
+  Q_INVOKABLE void addTrack(int at_index);
+  Q_INVOKABLE void swapTracks(int index_a, int index_b);
+  Q_INVOKABLE void deleteTrack(int at_index);
+  Q_INVOKABLE void changeTrackName(int track_id, const QString& name);
+  Q_INVOKABLE void selectTrack(int track_id);
+  Q_INVOKABLE void armTrackForRecording(int track_id);
+  Q_INVOKABLE void toggleMuteForTrack(int track_id);
+  Q_INVOKABLE void toggleSoloForTrack(int track_id);
+  Q_INVOKABLE void selectClips(int from_index, int to_index, double from_sec, double to_sec,
+                               vorrand::vexal::SelectionStyleClass::Value selection_style);
+  Q_INVOKABLE void cutClipsInRegion(int from_index, int to_index, double from_sec, double to_sec);
+  Q_INVOKABLE void deleteClipsInRegion(int from_index, int to_index, double from_sec,
+                                       double to_sec);
+  Q_INVOKABLE void copyClipsInRegion(int from_index, int to_index, double from_sec, double to_sec);
+
+  // Gains under the solo and mute rule, the armed track's input gain and the plugin slot layout.
+  void UpdateTrackChannelsInAudioEngine();
+
+ signals:
+  void projectChanged();
+  void numberOfTracksChanged();
+  void trackAdded(int trackId, int index);
+
+ private:
+  void beginTracksReset();
+  void endTracksReset();
+  void ReloadTrackViewModels();
+  bool IsRecording() const;
+  TrackViewModel* ItemWithId(int track_id) const;
+  template <typename Signal>
+  void EmitOnEveryItem(Signal signal) const;
+  // Runs `change` inside a reset, then pushes the channels and the undo state.
+  template <typename Change>
+  void ResetAround(Change change);
+
+  ProjectViewModel* project_ = nullptr;
+  std::vector<std::unique_ptr<TrackViewModel>> tracks_;
+  bool resetting_ = false;
+};
+
+}  // namespace vorrand::vexal

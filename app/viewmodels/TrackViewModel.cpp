@@ -1,0 +1,118 @@
+#include "viewmodels/TrackViewModel.h"
+
+#include "shell/OwningCString.h"
+#include "viewmodels/ProjectViewModel.h"
+#include "viewmodels/TrackChannelSettings.h"
+
+namespace vorrand::vexal {
+
+namespace {
+
+KeltoController* model_of(ProjectViewModel& project) {
+  return &project.GetDataModelController();
+}
+
+}  // namespace
+
+TrackViewModel::TrackViewModel(ProjectViewModel& project, int track_id, std::uint64_t track_index,
+                               QObject* parent)
+    : PluginSlotDataAdaptor(parent),
+      project_(project),
+      track_id_(track_id),
+      track_index_(track_index) {
+  connect(&project_, &ProjectViewModel::trackOutputChannelsLevelChanged, this,
+          &TrackViewModel::UpdateOutputLevels);
+  connect(&project_, &ProjectViewModel::loadedPluginsChanged, this,
+          &PluginSlotDataAdaptor::UpdateFxSlots);
+  connect(&project_, &ProjectViewModel::pluginSwapped, this, &PluginSlotDataAdaptor::UpdateFxSlots);
+  connect(&project_, &ProjectViewModel::updatePluginSlotState, this,
+          &PluginSlotDataAdaptor::UpdateFxSlotStates);
+}
+
+PluginHostProject& TrackViewModel::GetProject() {
+  return project_;
+}
+
+QString TrackViewModel::GetName() const {
+  return q_string_from_owning_c_string(kelto_track_copy_name(model_of(project_), Id()),
+                                       kelto_c_string_release);
+}
+
+bool TrackViewModel::IsSelected() const {
+  return kelto_track_is_selected(model_of(project_), Id());
+}
+
+bool TrackViewModel::IsArmedForRecording() const {
+  return kelto_track_is_armed_for_recording(model_of(project_), Id());
+}
+
+bool TrackViewModel::IsSolo() const {
+  return kelto_track_is_solo(model_of(project_), Id());
+}
+
+bool TrackViewModel::IsMute() const {
+  return kelto_track_is_mute(model_of(project_), Id());
+}
+
+double TrackViewModel::GetInputGain() const {
+  return kelto_track_input_gain(model_of(project_), Id());
+}
+
+double TrackViewModel::GetOutputGain() const {
+  return kelto_track_output_gain(model_of(project_), Id());
+}
+
+int TrackViewModel::GetOutputChannelCount() const {
+  return orvo_audio_engine_get_output_channel_count_at_index(&project_.GetAudioEngine(),
+                                                             track_index_);
+}
+
+float TrackViewModel::GetOutputLevelLeftPeak() const {
+  return orvo_normalize_decibel(
+      orvo_audio_engine_get_output_peak_level_at_index(&project_.GetAudioEngine(), track_index_)
+          .left);
+}
+
+float TrackViewModel::GetOutputLevelRightPeak() const {
+  return orvo_normalize_decibel(
+      orvo_audio_engine_get_output_peak_level_at_index(&project_.GetAudioEngine(), track_index_)
+          .right);
+}
+
+float TrackViewModel::GetOutputLevelLeftAvg() const {
+  return orvo_normalize_decibel(
+      orvo_audio_engine_get_output_average_level_at_index(&project_.GetAudioEngine(), track_index_)
+          .left);
+}
+
+float TrackViewModel::GetOutputLevelRightAvg() const {
+  return orvo_normalize_decibel(
+      orvo_audio_engine_get_output_average_level_at_index(&project_.GetAudioEngine(), track_index_)
+          .right);
+}
+
+void TrackViewModel::setInputGain(double gain) {
+  const double stored = kelto_track_set_input_gain(model_of(project_), Id(), gain);
+  if (IsArmedForRecording()) {
+    orvo_audio_engine_set_input_gain(&project_.GetAudioEngine(), static_cast<float>(stored));
+  }
+  emit inputGainChanged();
+}
+
+void TrackViewModel::setOutputGain(double gain) {
+  kelto_track_set_output_gain(model_of(project_), Id(), gain);
+  // A muted track, or one silenced by another's solo, stays silent in the engine.
+  push_track_output_gain(project_.GetDataModelController(), project_.GetAudioEngine(),
+                         track_index_);
+  emit outputGainChanged();
+}
+
+void TrackViewModel::UpdateOutputLevels() {
+  emit outputChannelCountChanged();
+  emit outputLevelLeftPeakChanged();
+  emit outputLevelRightPeakChanged();
+  emit outputLevelLeftAvgChanged();
+  emit outputLevelRightAvgChanged();
+}
+
+}  // namespace vorrand::vexal
