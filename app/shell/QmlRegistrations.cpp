@@ -9,6 +9,10 @@
 #include "viewmodels/ProjectViewModel.h"
 #include "viewmodels/PromptMessageType.h"
 #include "viewmodels/SelectionStyle.h"
+#include "views/FadesOverlay.h"
+#include "views/ProjectMiniMapView.h"
+#include "views/TimeRulerView.h"
+#include "views/WaveformView.h"
 
 namespace vorrand::vexal {
 
@@ -32,6 +36,10 @@ void register_qml_types(QmlViewContext& view_context, QmlAudioEngine& audio_engi
                                    "PromptMessageType", enum_reason);
   qmlRegisterUncreatableMetaObject(ProjectFileIOStateClass::staticMetaObject, view_models, 1, 0,
                                    "ProjectFileIOState", enum_reason);
+  qmlRegisterType<FadesOverlay>(views, 1, 0, "FadesOverlay");
+  qmlRegisterType<ProjectMiniMapView>(views, 1, 0, "ProjectMiniMapView");
+  qmlRegisterType<TimeRulerView>(views, 1, 0, "TimeRulerView");
+  qmlRegisterType<WaveformView>(views, 1, 0, "WaveformView");
 }
 
 }  // namespace vorrand::vexal

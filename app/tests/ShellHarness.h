@@ -39,6 +39,8 @@ class ShellHarness {
   OrvoAudioEngine& engine() { return *engine_; }
   AudioPluginLoader& loader() { return loader_; }
   AudioPluginScanner& scanner() { return *scanner_; }
+  // Only after a successful StartDevice.
+  AudioConnection& connection() { return *connection_; }
 
   // Adds a track at the end and answers its id.
   std::uint64_t AddTrack();
