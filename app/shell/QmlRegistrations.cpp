@@ -14,6 +14,10 @@
 #include "viewmodels/RecentFileListViewModel.h"
 #include "viewmodels/SelectionStyle.h"
 #include "viewmodels/TrackListViewModel.h"
+#include "views/FadesOverlay.h"
+#include "views/ProjectMiniMapView.h"
+#include "views/TimeRulerView.h"
+#include "views/WaveformView.h"
 
 namespace vorrand::vexal {
 
@@ -42,6 +46,10 @@ void register_qml_types(QmlViewContext& view_context, QmlAudioEngine& audio_engi
                                    "PromptMessageType", enum_reason);
   qmlRegisterUncreatableMetaObject(ProjectFileIOStateClass::staticMetaObject, view_models, 1, 0,
                                    "ProjectFileIOState", enum_reason);
+  qmlRegisterType<FadesOverlay>(views, 1, 0, "FadesOverlay");
+  qmlRegisterType<ProjectMiniMapView>(views, 1, 0, "ProjectMiniMapView");
+  qmlRegisterType<TimeRulerView>(views, 1, 0, "TimeRulerView");
+  qmlRegisterType<WaveformView>(views, 1, 0, "WaveformView");
 }
 
 }  // namespace vorrand::vexal

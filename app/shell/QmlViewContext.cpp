@@ -3,12 +3,13 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <cmath>
 #include <cstdlib>
 
 #ifndef HALVORY_RELEASE_SERVICE_URL
 #define HALVORY_RELEASE_SERVICE_URL ""
 #endif
+
+#include "timeline/TimelineMath.h"
 
 namespace vorrand::vexal {
 
@@ -63,13 +64,59 @@ QString QmlViewContext::releaseNotesUrl() const {
 }
 
 QString QmlViewContext::formatTimeDisplay(double seconds) const {
-  // Every field from the same whole millisecond, so 1.9996 s reads 00:00:02.000.
-  const auto total = static_cast<long long>(std::llround(std::max(0.0, seconds) * 1000.0));
-  return QString("%1:%2:%3.%4")
-      .arg(total / 3600000, 2, 10, QChar('0'))
-      .arg(total / 60000 % 60, 2, 10, QChar('0'))
-      .arg(total / 1000 % 60, 2, 10, QChar('0'))
-      .arg(total % 1000, 3, 10, QChar('0'));
+  return QString::fromStdString(timeline::format_time_display(seconds));
+}
+
+double QmlViewContext::zoomLevelForPixelsPerSecond(double pixelsPerSecond) const {
+  return timeline::zoom_level(pixelsPerSecond);
+}
+
+double QmlViewContext::pixelsPerSecondForZoomLevel(double zoomLevel) const {
+  return timeline::pixels_per_second_at_zoom_level(zoomLevel);
+}
+
+double QmlViewContext::clampZoomLevel(double zoomLevel) const {
+  return timeline::clamp_zoom_level(zoomLevel);
+}
+
+double QmlViewContext::wheelZoomDelta(double angleDeltaY) const {
+  return timeline::wheel_zoom_delta(angleDeltaY);
+}
+
+double QmlViewContext::clampContentX(double x, double contentWidth, double viewWidth) const {
+  return timeline::clamp_content_x(x, contentWidth, viewWidth);
+}
+
+double QmlViewContext::anchoredZoomContentX(double oldContentX, double anchor,
+                                            double oldPixelsPerSecond, double newPixelsPerSecond,
+                                            double endOfProject, double viewWidth) const {
+  return timeline::anchored_zoom_content_x(oldContentX, anchor, oldPixelsPerSecond,
+                                           newPixelsPerSecond, endOfProject, viewWidth);
+}
+
+double QmlViewContext::centredContentX(double playhead, double pixelsPerSecond, double endOfProject,
+                                       double viewWidth) const {
+  return timeline::centred_content_x(playhead, pixelsPerSecond, endOfProject, viewWidth);
+}
+
+QVariant QmlViewContext::followPlayheadViewStart(double playhead, double visibleStart,
+                                                 double visibleEnd) const {
+  const std::optional<double> start =
+      timeline::follow_playhead_view_start(playhead, visibleStart, visibleEnd);
+  return start ? QVariant(*start) : QVariant();
+}
+
+double QmlViewContext::clampTrimStart(double newSourceStart, double sourceEnd) const {
+  return timeline::clamp_trim_start(newSourceStart, sourceEnd);
+}
+
+double QmlViewContext::clampTrimEnd(double newSourceEnd, double sourceStart,
+                                    double sourceDuration) const {
+  return timeline::clamp_trim_end(newSourceEnd, sourceStart, sourceDuration);
+}
+
+double QmlViewContext::clampFadeDuration(double seconds) const {
+  return timeline::clamp_fade_duration(seconds);
 }
 
 }  // namespace vorrand::vexal

@@ -3,10 +3,12 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 
 namespace vorrand::vexal {
 
-// File-name and platform helpers for QML (singleton "ViewContext").
+// File-name and platform helpers for QML (singleton "ViewContext"), and the timeline arithmetic
+// that the tracks area shares with the drawing items.
 class QmlViewContext : public QObject {
   Q_OBJECT
 
@@ -27,8 +29,31 @@ class QmlViewContext : public QObject {
   Q_INVOKABLE QUrl musicFolderUrl() const;
   // The release notes of the release service, or empty when no service is set.
   Q_INVOKABLE QString releaseNotesUrl() const;
-  // The playhead as the time display shows it, HH:MM:SS.mmm.
+
+  // The header's time display, "HH:MM:SS.mmm", every field from the rounded milliseconds.
   Q_INVOKABLE QString formatTimeDisplay(double seconds) const;
+  // Zoom level z = log2(pixels per second) + 2 within the zoom range, and back.
+  Q_INVOKABLE double zoomLevelForPixelsPerSecond(double pixelsPerSecond) const;
+  Q_INVOKABLE double pixelsPerSecondForZoomLevel(double zoomLevel) const;
+  Q_INVOKABLE double clampZoomLevel(double zoomLevel) const;
+  // Zoom change of one Control+wheel event with the given vertical angle delta.
+  Q_INVOKABLE double wheelZoomDelta(double angleDeltaY) const;
+  // The tracks view's content x: whole pixels within 0..content width − view width.
+  Q_INVOKABLE double clampContentX(double x, double contentWidth, double viewWidth) const;
+  // Content x after a zoom that keeps time `anchor` where it is on screen.
+  Q_INVOKABLE double anchoredZoomContentX(double oldContentX, double anchor,
+                                          double oldPixelsPerSecond, double newPixelsPerSecond,
+                                          double endOfProject, double viewWidth) const;
+  // Content x that centres `playhead`.
+  Q_INVOKABLE double centredContentX(double playhead, double pixelsPerSecond, double endOfProject,
+                                     double viewWidth) const;
+  // The view start (seconds) that keeps a followed playhead in sight; undefined to stay.
+  Q_INVOKABLE QVariant followPlayheadViewStart(double playhead, double visibleStart,
+                                               double visibleEnd) const;
+  Q_INVOKABLE double clampTrimStart(double newSourceStart, double sourceEnd) const;
+  Q_INVOKABLE double clampTrimEnd(double newSourceEnd, double sourceStart,
+                                  double sourceDuration) const;
+  Q_INVOKABLE double clampFadeDuration(double seconds) const;
 };
 
 }  // namespace vorrand::vexal

@@ -87,7 +87,7 @@ std::vector<Heard> listen(ShellHarness& shell, double from, double until) {
       });
   project.SetPlayheadPositionInSeconds(from);
   project.startPlayback();
-  QTest::qWaitFor([&] { return !heard.empty() && heard.back().at >= until; }, 10000);
+  (void)QTest::qWaitFor([&] { return !heard.empty() && heard.back().at >= until; }, 10000);
   project.stopPlayback();
   QObject::disconnect(connection);
   return heard;

@@ -124,7 +124,7 @@ Take record(ShellHarness& shell, ClipListViewModel& clips, double seconds) {
   project.stopPlayback();
   const QRegularExpression saved("^Recording saved to '(.*)'\\.$");
   QString path;
-  QTest::qWaitFor(
+  (void)QTest::qWaitFor(
       [&] {
         for (const auto& prompt : prompts) {
           const auto match = saved.match(prompt.at(1).toString());
