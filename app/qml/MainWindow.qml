@@ -6,6 +6,7 @@ import Vexal.Views
 import "Controls"
 import "Header"
 import "Footer"
+import "Tracks"
 
 // The main window: header, the timeline between, footer; the file dialogs and the questions
 // that guard unsaved work.
@@ -130,7 +131,7 @@ ApplicationWindow {
         anchors.left: parent.left
         anchors.right: parent.right
     }
-    Item {
+    TracksArea {
         id: tracksArea
         objectName: "tracksArea"
         anchors.top: header.bottom

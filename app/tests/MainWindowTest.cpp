@@ -70,7 +70,7 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void showsTheHeaderAndFooterAndTitlesTheProject() {
+  void showsTheHeaderTracksAndFooterAndTitlesTheProject() {
     const TemporaryFolder folder("main-window");
     Window main;
     QVERIFY(main.window != nullptr);
@@ -81,7 +81,8 @@ class MainWindowTest : public QObject {
     auto* header = main.window->findChild<QQuickItem*>("timeDisplay");
     const int header_bottom = static_cast<int>(header->mapToScene({0, header->height()}).y());
     QVERIFY(has_content(empty, 0, header_bottom));
-    QVERIFY(!has_content(empty, header_bottom + 20, empty.height() - 60));
+    // A new project's own track, below the ruler.
+    QVERIFY(has_content(empty, header_bottom + 40, header_bottom + 180));
 
     main.shell.AddTrack();
     QVERIFY(main.shell.Import(make_tone(folder, "tone.wav", 2.0), 1, 0.0));
