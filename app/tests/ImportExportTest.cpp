@@ -227,6 +227,13 @@ class ImportExportTest : public QObject {
         shell.loader().GetLoadedPlugin(static_cast<std::uint64_t>(slot)));
     QVERIFY(gain);
     gain->SetParameterFromEditor(0, -6.0);
+    // The audio thread takes the mounted Gain on its next block; the export copies what it runs.
+    // Once the meter has settled the master reads the Gain's 6 dB below the tone's own level.
+    shell.project().startPlayback();
+    QTRY_VERIFY_WITH_TIMEOUT(shell.project().GetPlayheadPositionInSeconds() >= 0.5, 10000);
+    const float gained = shell.project().property("masterOutputLevelLeftPeak").toFloat();
+    shell.project().stopPlayback();
+    QVERIFY2(gained > 0.6f && gained < 0.78f, qPrintable(QString::number(gained)));
     ChapterListViewModel chapters;
     chapters.SetProject(&shell.project());
     chapters.addChapterAt(0.0);
@@ -261,7 +268,7 @@ class ImportExportTest : public QObject {
     } else {
       const std::vector<std::int16_t> samples = halvory::testing::pcm16_of(output);
       QVERIFY(std::abs(static_cast<double>(samples.size()) / 2 / 44100 - 2.0) < 0.01);
-      // The level once the gain has settled, from 0.5 s to 1.5 s.
+      // The level once the copy of the Gain is running, from 0.5 s to 1.5 s.
       int loudest = 0;
       for (std::size_t i = 44100; i < 3 * 44100 && i < samples.size(); ++i) {
         loudest = std::max(loudest, std::abs(static_cast<int>(samples[i])));
