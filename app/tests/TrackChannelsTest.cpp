@@ -159,7 +159,8 @@ class TrackChannelsTest : public QObject {
 
     QVERIFY(shell.StartDevice());
 
-    QVERIFY(device_runs(shell));
+    // The tick that notices the device gives it the project.
+    QTRY_VERIFY_WITH_TIMEOUT(shell.project().property("bufferSize").toInt() != 0, 10000);
     check_engine_gains(shell, tracks, "-+");
     QVERIFY(shell.PlaysAtLeast(0.5f));
   }

@@ -64,7 +64,8 @@ PluginSlot* DataSource::get_plugin_slot(PluginSlotId id) {
 std::vector<const Clip*> DataSource::get_all_selected_clips() const {
   std::vector<const Clip*> selected;
   for (const auto& [id, clip] : stored_.clips) {
-    if (clip.is_selected) {
+    // A deleted track's clips stay stored for its undo, out of every selection.
+    if (clip.is_selected && stored_.tracks.count(clip.track_id) != 0) {
       selected.push_back(&clip);
     }
   }
