@@ -106,7 +106,8 @@ class TimelineItemsTest : public QObject {
     QVERIFY(harness_->StartDevice());
     audio_engine_ = std::make_unique<QmlAudioEngine>(harness_->engine(), harness_->connection());
     // One second each of a full-scale tone, silence and a tone at half amplitude (-6 dB).
-    const auto full = make_tone(folder_, "full.wav", 1, 1.0);
+    // The first is driven past full scale so that its peaks are clipped at full scale.
+    const auto full = make_tone(folder_, "full.wav", 1, 2.0);
     const auto silence = make_tone(folder_, "silence.wav", 1, 0.0);
     const auto half = make_tone(folder_, "half.wav", 1, 0.5);
     audio_ = folder_ / "levels.wav";
@@ -167,7 +168,8 @@ class TimelineItemsTest : public QObject {
 
   void silenceDrawsNothing() {
     WaveformView view;
-    Show(view, 1, 2, 100);
+    // Away from the neighbouring tones, whose summaries the edge columns may share.
+    Show(view, 1.1, 1.9, 80);
     QVERIFY(is_blank(painted(view)));
   }
 
