@@ -3,6 +3,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -13,6 +15,8 @@
 #include "TestMain.h"
 #include "kelto.h"
 #include "shell/QmlAudioEngine.h"
+#include "shell/QmlRegistrations.h"
+#include "shell/QmlViewContext.h"
 #include "views/FadesOverlay.h"
 #include "views/ProjectMiniMapView.h"
 #include "views/TimeRulerView.h"
@@ -24,6 +28,28 @@ namespace {
 
 constexpr QRgb bar_color = 0xff54cd7a;
 constexpr int waveform_height = 200;
+
+// Every item with its required properties, and the view context's arithmetic, from QML.
+constexpr const char* registered_items_qml =
+    "import QtQuick\n"
+    "import Vexal.ViewModels\n"
+    "import Vexal.Views\n"
+    "Item {\n"
+    "  property string time: ViewContext.formatTimeDisplay(3723.45)\n"
+    "  property real anchored: ViewContext.anchoredZoomContentX(100, 10, 24, 48, 100, 480)\n"
+    "  WaveformView {\n"
+    "    audioEngine: AudioEngine; sourceAudioId: \"cache:///master\"; pixelsPerSecond: 24\n"
+    "    sourceRegionStart: 0; sourceRegionEnd: 1\n"
+    "    fullSourceRegionStart: 0; fullSourceRegionEnd: 1\n"
+    "    sourceFadeInDuration: 0; sourceFadeOutDuration: 0\n"
+    "  }\n"
+    "  FadesOverlay {\n"
+    "    pixelsPerSecond: 24; sourceRegionStart: 0; sourceRegionEnd: 1; fullSourceRegionStart: 0\n"
+    "    fullSourceRegionEnd: 1; sourceFadeInDuration: 0.5; sourceFadeOutDuration: 0\n"
+    "  }\n"
+    "  TimeRulerView { offsetX: 0; visibleStart: 0; visibleEnd: 10; pixelsPerSecond: 24 }\n"
+    "  ProjectMiniMapView { project: Project }\n"
+    "}\n";
 
 // `item` painted over a transparent image of `size` (the item's own size when empty).
 QImage painted(QQuickPaintedItem& item, QSize size = {}) {
@@ -80,7 +106,8 @@ class TimelineItemsTest : public QObject {
     QVERIFY(harness_->StartDevice());
     audio_engine_ = std::make_unique<QmlAudioEngine>(harness_->engine(), *harness_->connection());
     // One second each of a full-scale tone, silence and a tone at half amplitude (-6 dB).
-    const auto full = make_tone(folder_, "full.wav", 1, 1.0);
+    // The first is driven past full scale so that its peaks are clipped at full scale.
+    const auto full = make_tone(folder_, "full.wav", 1, 2.0);
     const auto silence = make_tone(folder_, "silence.wav", 1, 0.0);
     const auto half = make_tone(folder_, "half.wav", 1, 0.5);
     audio_ = folder_ / "levels.wav";
@@ -141,7 +168,8 @@ class TimelineItemsTest : public QObject {
 
   void silenceDrawsNothing() {
     WaveformView view;
-    Show(view, 1, 2, 100);
+    // Away from the neighbouring tones, whose summaries the edge columns may share.
+    Show(view, 1.1, 1.9, 80);
     QVERIFY(is_blank(painted(view)));
   }
 
@@ -355,6 +383,23 @@ class TimelineItemsTest : public QObject {
     QCOMPARE(TimeRulerView().property("textColor").value<QColor>(), QColor(Qt::white));
   }
 
+  void theItemsAndTheArithmeticAreReachableFromQml() {
+    register_qml_types(view_context_, *audio_engine_, harness_->project());
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(registered_items_qml, QUrl());
+    const std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    QCOMPARE(root->property("time").toString(), QString("01:02:03.450"));
+    QCOMPARE(root->property("anchored").toDouble(), 340.0);
+    QCOMPARE(root->findChild<WaveformView*>()->property("audioEngine").value<QmlAudioEngine*>(),
+             audio_engine_.get());
+    QCOMPARE(root->findChild<FadesOverlay*>()->property("sourceFadeInDuration").toDouble(), 0.5);
+    QCOMPARE(root->findChild<TimeRulerView*>()->property("visibleEnd").toDouble(), 10.0);
+    QCOMPARE(root->findChild<ProjectMiniMapView*>()->property("project").value<ProjectViewModel*>(),
+             &harness_->project());
+  }
+
  private:
   // `view` shows source seconds `start`..`end` of the level file at 100 pixels per second,
   // `width` pixels wide, as the whole clip without fades.
@@ -374,6 +419,7 @@ class TimelineItemsTest : public QObject {
   std::filesystem::path audio_;
   std::unique_ptr<ShellHarness> harness_;
   std::unique_ptr<QmlAudioEngine> audio_engine_;
+  QmlViewContext view_context_;
 };
 
 }  // namespace vorrand::vexal::testing

@@ -54,7 +54,7 @@ TimeFields split_milliseconds(double milliseconds) {
 
 std::string format_ruler_time(double milliseconds) {
   const TimeFields fields = split_milliseconds(milliseconds);
-  char text[48];
+  char text[64];
   if (fields.milliseconds < 1) {
     std::snprintf(text, sizeof text, "%02lld:%02d:%02d", static_cast<long long>(fields.hours),
                   fields.minutes, fields.seconds);
@@ -67,7 +67,7 @@ std::string format_ruler_time(double milliseconds) {
 
 std::string format_time_display(double seconds) {
   const TimeFields fields = split_milliseconds(seconds * 1000);
-  char text[48];
+  char text[64];
   std::snprintf(text, sizeof text, "%02lld:%02d:%02d.%03d", static_cast<long long>(fields.hours),
                 fields.minutes, fields.seconds, fields.milliseconds);
   return text;
