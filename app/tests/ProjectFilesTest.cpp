@@ -38,8 +38,8 @@ std::shared_ptr<AbstractPluginInstance> plugin_at(ShellHarness& shell, std::int6
 // bypassed Limiter on track 1; saved to `project`.
 void build_and_save(ShellHarness& shell, const TemporaryFolder& folder, const QUrl& project) {
   shell.AddTrack();  // beside the new project's own
-  QVERIFY(shell.Import(make_tone(folder, "voice.wav", 2.0), 0, 0.0));
-  QVERIFY(shell.Import(make_tone(folder, "music.wav", 2.0), 1, 0.5));
+  QVERIFY(shell.Import(make_tone(folder, "voice.wav", 8.0), 0, 0.0));
+  QVERIFY(shell.Import(make_tone(folder, "music.wav", 8.0), 1, 0.5));
   shell.project().loadPlugin("HalvoryFX:Gain", -1, 0);
   auto gain = std::dynamic_pointer_cast<BundledEffectInstance>(plugin_at(shell, -1, 0));
   QVERIFY(gain);
