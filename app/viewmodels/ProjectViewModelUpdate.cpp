@@ -38,7 +38,23 @@ QString text_of(const OrvoAudioEngineUpdateField& field) {
 }
 
 // Recordings of one run are numbered so that two in the same second get different names.
-constexpr OrvoLevelPair silent_levels{-60.0f, -60.0f};
+struct NormalizedLevels {
+  float left_peak, right_peak, left_avg, right_avg;
+};
+
+// A meter's four values on the 0..1 scale the interface shows. Without a device the engine's
+// neutral level is 0 dB; nothing sounds then, so the meter shows nothing.
+NormalizedLevels normalized_levels(OrvoAudioEngine& engine, int channels,
+                                   OrvoLevelPair (*peak_of)(OrvoAudioEngine*),
+                                   OrvoLevelPair (*average_of)(OrvoAudioEngine*)) {
+  if (channels == 0) {
+    return {};
+  }
+  const OrvoLevelPair peak = peak_of(&engine);
+  const OrvoLevelPair average = average_of(&engine);
+  return {orvo_normalize_decibel(peak.left), orvo_normalize_decibel(peak.right),
+          orvo_normalize_decibel(average.left), orvo_normalize_decibel(average.right)};
+}
 
 int next_recording_number() {
   static int counter = 0;
@@ -256,15 +272,13 @@ void ProjectViewModel::UpdateInputChannel() {
     input_channel_count_ = channels;
     emit inputChannelCountChanged();
   }
-  // Without a device the engine's neutral level is 0 dB; nothing sounds, so show nothing.
-  const OrvoLevelPair peak =
-      channels != 0 ? orvo_audio_engine_get_input_peak_level(&engine_) : silent_levels;
-  const OrvoLevelPair average =
-      channels != 0 ? orvo_audio_engine_get_input_average_level(&engine_) : silent_levels;
-  input_left_peak_ = orvo_normalize_decibel(peak.left);
-  input_right_peak_ = orvo_normalize_decibel(peak.right);
-  input_left_avg_ = orvo_normalize_decibel(average.left);
-  input_right_avg_ = orvo_normalize_decibel(average.right);
+  const NormalizedLevels levels =
+      normalized_levels(engine_, channels, &orvo_audio_engine_get_input_peak_level,
+                        &orvo_audio_engine_get_input_average_level);
+  input_left_peak_ = levels.left_peak;
+  input_right_peak_ = levels.right_peak;
+  input_left_avg_ = levels.left_avg;
+  input_right_avg_ = levels.right_avg;
   emit inputLevelLeftPeakChanged();
   emit inputLevelRightPeakChanged();
   emit inputLevelLeftAvgChanged();
@@ -277,14 +291,13 @@ void ProjectViewModel::UpdateMasterOutputChannel() {
     master_output_channel_count_ = channels;
     emit masterOutputChannelCountChanged();
   }
-  const OrvoLevelPair peak =
-      channels != 0 ? orvo_audio_engine_get_master_output_peak_level(&engine_) : silent_levels;
-  const OrvoLevelPair average =
-      channels != 0 ? orvo_audio_engine_get_master_output_average_level(&engine_) : silent_levels;
-  master_left_peak_ = orvo_normalize_decibel(peak.left);
-  master_right_peak_ = orvo_normalize_decibel(peak.right);
-  master_left_avg_ = orvo_normalize_decibel(average.left);
-  master_right_avg_ = orvo_normalize_decibel(average.right);
+  const NormalizedLevels levels =
+      normalized_levels(engine_, channels, &orvo_audio_engine_get_master_output_peak_level,
+                        &orvo_audio_engine_get_master_output_average_level);
+  master_left_peak_ = levels.left_peak;
+  master_right_peak_ = levels.right_peak;
+  master_left_avg_ = levels.left_avg;
+  master_right_avg_ = levels.right_avg;
   emit masterOutputLevelLeftPeakChanged();
   emit masterOutputLevelRightPeakChanged();
   emit masterOutputLevelLeftAvgChanged();
