@@ -179,6 +179,7 @@ void ProjectViewModel::ReloadProject(const std::function<void()>& action) {
   orvo_audio_engine_reset(&engine_);
   // Buffers and imports asked for under the previous project are no longer awaited.
   pending_buffer_ids_.clear();
+  unreadable_audio_.clear();
   ++reload_count_;
   WillChangeProject();
   action();
