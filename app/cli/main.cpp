@@ -351,16 +351,17 @@ int run_export(HeadlessProject& headless, const Options& options, const QString&
   if (!unreadable.empty()) {
     for (const QString& file : unreadable) {
       fail_message(QString("audio file %1: \"%2\"")
-                       .arg(QFileInfo::exists(file) ? "unreadable" : "missing", file));
+                       .arg(QString(QFileInfo::exists(file) ? "unreadable" : "missing"), file));
     }
     return AudioFileMissing;
   }
   const auto missing_plugins = headless.MissingPlugins();
   for (const auto& plugin : missing_plugins) {
-    fail_message(QString("%1 plugin \"%2\" (%3) on the %4%5")
-                     .arg(options.allow_missing_plugins ? "warning: missing" : "missing",
-                          plugin.name, plugin.id, plugin.place,
-                          options.allow_missing_plugins ? ", exported with that slot empty" : ""));
+    fail_message(
+        QString("%1 plugin \"%2\" (%3) on the %4%5")
+            .arg(QString(options.allow_missing_plugins ? "warning: missing" : "missing"),
+                 plugin.name, plugin.id, plugin.place,
+                 QString(options.allow_missing_plugins ? ", exported with that slot empty" : "")));
   }
   if (!missing_plugins.empty() && !options.allow_missing_plugins) {
     fail_message("add --allow-missing-plugins to export with those slots empty");
@@ -437,9 +438,9 @@ int main(int argc, char** argv) {
 
   const QFileInfo project_file(options.project);
   if (!project_file.isFile() || !project_file.isReadable()) {
-    fail_message(
-        QString("cannot read project \"%1\": %2")
-            .arg(options.project, project_file.exists() ? "permission denied" : "no such file"));
+    fail_message(QString("cannot read project \"%1\": %2")
+                     .arg(options.project,
+                          QString(project_file.exists() ? "permission denied" : "no such file")));
     return ProjectUnreadable;
   }
   std::optional<QString> partial;
@@ -470,7 +471,7 @@ int main(int argc, char** argv) {
     } else if (opened == ProjectFileIOStateClass::AppOutdated) {
       fail_message(QString("cannot open project \"%1\": it was saved by a newer version of "
                            "Halvory than this one (%2)")
-                       .arg(options.project, ProjectViewModel::app_version));
+                       .arg(options.project, QString(ProjectViewModel::app_version)));
       status = ProjectTooNew;
     } else if (opened != ProjectFileIOStateClass::Success) {
       fail_message(QString("cannot open project \"%1\"").arg(options.project));
