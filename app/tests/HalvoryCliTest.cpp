@@ -180,8 +180,10 @@ class HalvoryCliTest : public QObject {
 
     const std::vector<std::int16_t> program = wav_samples(window_wav_);
     const std::vector<std::int16_t> cli = wav_samples(output);
-    // The project ends at 2.5 s: the second tone starts at 0.5 s and lasts 2 s.
-    QCOMPARE(program.size(), std::size_t{2 * 110250});
+    // The project ends at 2.5 s (the second tone starts at 0.5 s and lasts 2 s); the renderer
+    // finishes the step of 32 frames it is in.
+    QVERIFY2(program.size() >= 2 * 110250 && program.size() < 2 * (110250 + 32),
+             qPrintable(QString::number(program.size())));
     QCOMPARE(cli.size(), program.size());
     const auto difference = std::mismatch(cli.begin(), cli.end(), program.begin());
     QVERIFY2(difference.first == cli.end(),
@@ -236,9 +238,8 @@ class HalvoryCliTest : public QObject {
     const TemporaryFolder& folder = *folder_;
     const auto write = [&](const char* name, const QByteArray& text) {
       QFile file(q(folder / name));
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write(text);
-      return q(folder / name);
+      const bool written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+      return written ? q(folder / name) : QString();
     };
     const QString corrupted = write("Corrupted.halvory", "{ not json");
     const QString newer = write("Newer.halvory", R"({"version": 2})");
