@@ -8,6 +8,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
