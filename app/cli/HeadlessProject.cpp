@@ -93,16 +93,16 @@ ProjectFileIOState HeadlessProject::Open(const QString& path) {
 
 std::vector<HeadlessProject::MissingPlugin> HeadlessProject::MissingPlugins() const {
   std::vector<MissingPlugin> missing;
-  const std::unique_ptr<KeltoPluginSlotList, decltype(&kelto_plugin_slot_list_release)> slots(
+  const std::unique_ptr<KeltoPluginSlotList, decltype(&kelto_plugin_slot_list_release)> slot_list(
       kelto_controller_create_plugin_slot_list(controller_), &kelto_plugin_slot_list_release);
-  const std::uint64_t count = kelto_plugin_slot_list_get_size(slots.get());
+  const std::uint64_t count = kelto_plugin_slot_list_get_size(slot_list.get());
   for (std::uint64_t i = 0; i < count; ++i) {
-    const std::uint64_t slot_id = kelto_plugin_slot_list_get_slot_id_at_index(slots.get(), i);
+    const std::uint64_t slot_id = kelto_plugin_slot_list_get_slot_id_at_index(slot_list.get(), i);
     if (loader_.GetLoadedPlugin(slot_id)) {
       continue;
     }
-    const std::int64_t track_id = kelto_plugin_slot_list_get_track_id_at_index(slots.get(), i);
-    const std::uint64_t slot = kelto_plugin_slot_list_get_slot_index_at_index(slots.get(), i);
+    const std::int64_t track_id = kelto_plugin_slot_list_get_track_id_at_index(slot_list.get(), i);
+    const std::uint64_t slot = kelto_plugin_slot_list_get_slot_index_at_index(slot_list.get(), i);
     QString place = QString("master, slot %1").arg(slot + 1);
     if (track_id >= 0) {
       const std::int64_t row =

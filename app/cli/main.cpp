@@ -189,9 +189,9 @@ void print_line(const QString& line) {
 
 void print_effects(HeadlessProject& headless, std::int64_t owner, const QString& indent) {
   KeltoController& model = headless.model();
-  const auto slots = orvo_get_plugin_slot_count_max_per_output_channel();
+  const auto slot_count = orvo_get_plugin_slot_count_max_per_output_channel();
   bool any = false;
-  for (std::uint64_t slot = 0; slot < slots; ++slot) {
+  for (std::uint64_t slot = 0; slot < slot_count; ++slot) {
     const std::int64_t id = kelto_controller_get_plugin_slot_id(&model, owner, slot);
     if (id < 0) {
       continue;
