@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <QStringList>
 #include <QTemporaryFile>
 #include <QUrl>
 
