@@ -315,3 +315,5 @@ class HalvoryCliTest : public QObject {
 
 HALVORY_SHELL_TEST_MAIN(vorrand::vexal::testing::HalvoryCliTest,
                         vorrand::vexal::testing::Display::Offscreen)
+
+#include "HalvoryCliTest.moc"
