@@ -315,5 +315,4 @@ class HalvoryCliTest : public QObject {
 
 HALVORY_SHELL_TEST_MAIN(vorrand::vexal::testing::HalvoryCliTest,
                         vorrand::vexal::testing::Display::Offscreen)
-
 #include "HalvoryCliTest.moc"
