@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -189,8 +190,21 @@ class HalvoryCliTest : public QObject {
              qPrintable(QString::number(program.size())));
     QCOMPARE(cli.size(), program.size());
     const auto difference = std::mismatch(cli.begin(), cli.end(), program.begin());
+    std::size_t last = 0;
+    int largest = 0;
+    for (std::size_t i = 0; i < cli.size(); ++i) {
+      if (cli[i] != program[i]) {
+        last = i;
+        largest = std::max(largest, std::abs(cli[i] - program[i]));
+      }
+    }
     QVERIFY2(difference.first == cli.end(),
-             qPrintable(QString("first differing sample: %1").arg(difference.first - cli.begin())));
+             qPrintable(QString("samples %1 to %2 differ, by up to %3; at 64: %4 here, %5 there")
+                            .arg(difference.first - cli.begin())
+                            .arg(last)
+                            .arg(largest)
+                            .arg(cli[64])
+                            .arg(program[64])));
     // The master's Gain was restored: the first half second holds the voice at 0.5 less 6 dB.
     const auto loudest = *std::max_element(cli.begin(), cli.begin() + 2 * 22050);
     QVERIFY2(loudest > 0.22 * 32767 && loudest < 0.28 * 32767,
