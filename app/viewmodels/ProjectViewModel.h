@@ -172,8 +172,11 @@ class ProjectViewModel : public PluginSlotDataAdaptor, public PluginHostProject 
   std::size_t GetKeptAlivePluginCount() const { return kept_alive_plugins_.size(); }
   // Cancels a running export and waits for nothing; the engine's release joins its worker.
   void CancelExport();
-  // Whether audio files of the open project are still being read, and those that could not be.
-  bool IsProjectAudioPending() const { return !pending_buffer_ids_.empty(); }
+  // Whether audio files of the open project are still being read (to their end), and those that
+  // could not be.
+  bool IsProjectAudioPending() const {
+    return !pending_buffer_ids_.empty() || !decoding_buffer_ids_.empty();
+  }
   const std::vector<QString>& GetUnreadableProjectAudio() const { return unreadable_audio_; }
 
  signals:
@@ -359,6 +362,7 @@ class ProjectViewModel : public PluginSlotDataAdaptor, public PluginHostProject 
   std::unordered_map<std::string, std::vector<ImportRequest>> import_requests_;
   std::uint64_t reload_count_ = 0;
   std::unordered_set<std::string> pending_buffer_ids_;
+  std::unordered_set<std::string> decoding_buffer_ids_;
   std::vector<QString> unreadable_audio_;
   std::vector<std::shared_ptr<AbstractPluginInstance>> kept_alive_plugins_;
 

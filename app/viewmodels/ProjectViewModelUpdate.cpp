@@ -103,6 +103,7 @@ void ProjectViewModel::HandleEngineUpdate(const OrvoAudioEngineUpdate& update) {
       emit audioBufferUpdated(text_of(update.a));
       break;
     case BufferCompleted:
+      decoding_buffer_ids_.erase(text_of(update.a).toStdString());
       emit promptMessageOccurred(PromptMessageTypeClass::Info, QString());
       break;
     case ImportFailed:
@@ -174,6 +175,7 @@ void ProjectViewModel::HandleBufferCreated(const QString& buffer_id, double dura
 
 void ProjectViewModel::HandleImportFailed(const QString& path, const QString& error) {
   const std::string key = path.toStdString();
+  decoding_buffer_ids_.erase(key);
   if (pending_buffer_ids_.erase(key) != 0) {
     unreadable_audio_.push_back(path);
     if (pending_buffer_ids_.empty()) {
