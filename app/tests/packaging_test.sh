@@ -22,7 +22,7 @@ grep -q 'glob pattern="\*.halvory"' "$prefix/share/mime/packages/org.halvory.Hal
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" > /dev/null)
 package=$(ls "$work"/package/halvory_*_amd64.deb)
 contents=$(dpkg-deb -c "$package")
-for file in ./usr/bin/Halvory ./usr/libexec/halvory/HalvoryPluginScanner \
+for file in ./usr/bin/Halvory ./usr/bin/halvory-cli ./usr/libexec/halvory/HalvoryPluginScanner \
     "./usr/share/halvory/Open Source Licenses.html" \
     ./usr/share/applications/org.halvory.Halvory.desktop \
     ./usr/share/icons/hicolor/scalable/apps/org.halvory.Halvory.svg \

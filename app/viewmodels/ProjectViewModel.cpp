@@ -179,6 +179,8 @@ void ProjectViewModel::ReloadProject(const std::function<void()>& action) {
   orvo_audio_engine_reset(&engine_);
   // Buffers and imports asked for under the previous project are no longer awaited.
   pending_buffer_ids_.clear();
+  decoding_buffer_ids_.clear();
+  unreadable_audio_.clear();
   ++reload_count_;
   WillChangeProject();
   action();
@@ -248,6 +250,7 @@ void ProjectViewModel::LoadProjectAudio() {
     const QByteArray utf8 = path.toUtf8();
     orvo_audio_engine_create_buffer_from_file(&engine_, utf8.constData());
     pending_buffer_ids_.insert(utf8.toStdString());
+    decoding_buffer_ids_.insert(utf8.toStdString());
   }
 }
 

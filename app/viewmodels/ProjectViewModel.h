@@ -172,6 +172,12 @@ class ProjectViewModel : public PluginSlotDataAdaptor, public PluginHostProject 
   std::size_t GetKeptAlivePluginCount() const { return kept_alive_plugins_.size(); }
   // Cancels a running export and waits for nothing; the engine's release joins its worker.
   void CancelExport();
+  // Whether audio files of the open project are still being read (to their end), and those that
+  // could not be.
+  bool IsProjectAudioPending() const {
+    return !pending_buffer_ids_.empty() || !decoding_buffer_ids_.empty();
+  }
+  const std::vector<QString>& GetUnreadableProjectAudio() const { return unreadable_audio_; }
 
  signals:
   void projectLoadPathChanged();
@@ -253,6 +259,8 @@ class ProjectViewModel : public PluginSlotDataAdaptor, public PluginHostProject 
   void pluginSwapped();
   void updatePluginSlotState();
   void pluginScanFinished();
+  // An export ended: `path` is empty when it was cancelled, `error` empty when it succeeded.
+  void exportFinished(QString path, QString error);
 
  protected:
   PluginHostProject& GetProject() override { return *this; }
@@ -354,6 +362,8 @@ class ProjectViewModel : public PluginSlotDataAdaptor, public PluginHostProject 
   std::unordered_map<std::string, std::vector<ImportRequest>> import_requests_;
   std::uint64_t reload_count_ = 0;
   std::unordered_set<std::string> pending_buffer_ids_;
+  std::unordered_set<std::string> decoding_buffer_ids_;
+  std::vector<QString> unreadable_audio_;
   std::vector<std::shared_ptr<AbstractPluginInstance>> kept_alive_plugins_;
 
   // The engine's device rate and block size last seen by the tick, to notice a device start.

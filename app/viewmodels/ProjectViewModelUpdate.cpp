@@ -119,6 +119,7 @@ void ProjectViewModel::HandleEngineUpdate(const OrvoAudioEngineUpdate& update) {
       emit audioBufferUpdated(text_of(update.a));
       break;
     case BufferCompleted:
+      decoding_buffer_ids_.erase(text_of(update.a).toStdString());
       emit promptMessageOccurred(PromptMessageTypeClass::Info, QString());
       break;
     case ImportFailed:
@@ -190,8 +191,12 @@ void ProjectViewModel::HandleBufferCreated(const QString& buffer_id, double dura
 
 void ProjectViewModel::HandleImportFailed(const QString& path, const QString& error) {
   const std::string key = path.toStdString();
-  if (pending_buffer_ids_.erase(key) != 0 && pending_buffer_ids_.empty()) {
-    ResetPlaybackSequence();
+  decoding_buffer_ids_.erase(key);
+  if (pending_buffer_ids_.erase(key) != 0) {
+    unreadable_audio_.push_back(path);
+    if (pending_buffer_ids_.empty()) {
+      ResetPlaybackSequence();
+    }
   }
   const auto requests = import_requests_.find(key);
   if (requests != import_requests_.end()) {
@@ -209,6 +214,7 @@ void ProjectViewModel::HandleExportFinished(const QString& path, const QString& 
   export_requested_ = false;
   emit exportProgressChanged();
   export_plugin_instances_.clear();
+  emit exportFinished(path, error);
   if (!error.isEmpty()) {
     emit errorMessageOccurred("Project Export Failed",
                               QString("Failed to Export to \"%1\": %2").arg(path, error));

@@ -341,6 +341,9 @@ void AudioEngine::drain_export_results() {
     } else if (const auto* completed = std::get_if<export_result::Completed>(&*result)) {
       updates_.emplace_back(
           engine_update::ExportFinished{completed->path.string(), completed->error});
+    } else if (const auto* failed = std::get_if<export_result::FailedToStart>(&*result)) {
+      // Reported as finished too, so that whoever waits for the export stops waiting.
+      updates_.emplace_back(engine_update::ExportFinished{"", failed->error});
     } else if (std::holds_alternative<export_result::Cancelled>(*result)) {
       updates_.emplace_back(engine_update::ExportFinished{"", std::nullopt});
     }
