@@ -216,18 +216,31 @@ TEST_F(ExportTest, CancellingLeavesThePartialFileAndReportsNoPath) {
   EXPECT_TRUE(std::filesystem::exists(path));
 }
 
-TEST_F(ExportTest, AnExportThatCannotStartReportsNothingAndTheNextOneWorks) {
+TEST_F(ExportTest, AnExportThatCannotStartIsReportedAsFailedAndTheNextOneWorks) {
   play_clip_until(0.1);
   testing::internal::CaptureStdout();
   engine.export_to_file("/proc/halvory/out.mp3", true, 2, rate, 256, std::nullopt, {});
   engine.export_to_file(folder / "after.wav", false, 2, rate, 256, std::nullopt, {});
-  const auto updates = wait_for(is_finished);
+  const auto updates = wait_for([&](const AudioEngineUpdate& u) {
+    const auto* finished = std::get_if<ExportFinished>(&u);
+    return finished != nullptr && finished->path == (folder / "after.wav").string();
+  });
   EXPECT_NE(testing::internal::GetCapturedStdout().find("[DEBUG] failed to start export: "),
             std::string::npos);
   EXPECT_EQ(std::count_if(updates.begin(), updates.end(),
                           [](const auto& u) { return std::holds_alternative<ExportStarted>(u); }),
             1);
-  EXPECT_EQ(std::get<ExportFinished>(updates.back()).path, (folder / "after.wav").string());
+  std::vector<ExportFinished> finished;
+  for (const auto& update : updates) {
+    if (const auto* f = std::get_if<ExportFinished>(&update)) {
+      finished.push_back(*f);
+    }
+  }
+  ASSERT_EQ(finished.size(), 2u);
+  // Whoever waits for the first export learns that it failed, and why.
+  EXPECT_TRUE(finished[0].error.has_value() && !finished[0].error->empty());
+  EXPECT_EQ(finished[1].path, (folder / "after.wav").string());
+  EXPECT_FALSE(finished[1].error.has_value());
 }
 
 TEST_F(ExportTest, ExportRunsThePluginCopiesNeverTheLiveInstances) {
