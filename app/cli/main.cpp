@@ -1,13 +1,11 @@
 // halvory-cli: a project's contents, and its export, without a window or an audio device.
 
 #include <QFileInfo>
-#include <QSocketNotifier>
 #include <QStringList>
 #include <QTemporaryFile>
 #include <QUrl>
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +24,7 @@
 #include "cli/HeadlessProject.h"
 #include "hosting/juce_message_pump.h"
 #include "shell/OwningCString.h"
+#include "shell/TerminationSignals.h"
 
 using namespace vorrand::vexal;
 
@@ -144,32 +143,6 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem) {
     }
   }
   return options;
-}
-
-// Ctrl+C or SIGTERM ends the current wait through the event loop; the handler only writes a byte.
-int signal_sockets[2] = {-1, -1};
-
-void write_signal(int) {
-  const char byte = 1;
-  [[maybe_unused]] const auto written = ::write(signal_sockets[0], &byte, 1);
-}
-
-void interrupt_on_termination_signals(HeadlessProject& headless, QObject& owner) {
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signal_sockets) != 0) {
-    return;
-  }
-  auto* notifier = new QSocketNotifier(signal_sockets[1], QSocketNotifier::Read, &owner);
-  QObject::connect(notifier, &QSocketNotifier::activated, &owner, [&headless] {
-    char byte = 0;
-    [[maybe_unused]] const auto read = ::read(signal_sockets[1], &byte, 1);
-    headless.Interrupt();
-  });
-  struct sigaction action {};
-  action.sa_handler = write_signal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  ::sigaction(SIGINT, &action, nullptr);
-  ::sigaction(SIGTERM, &action, nullptr);
 }
 
 QString time_text(double seconds) {
@@ -462,7 +435,7 @@ int main(int argc, char** argv) {
   {
     QObject signal_owner;
     HeadlessProject headless(application, options.rate);
-    interrupt_on_termination_signals(headless, signal_owner);
+    on_termination_signals(signal_owner, [&headless] { headless.Interrupt(); });
     const ProjectFileIOState opened = headless.Open(project_file.absoluteFilePath());
     if (opened == ProjectFileIOStateClass::FileCorrupted) {
       fail_message(

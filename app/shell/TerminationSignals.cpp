@@ -22,22 +22,26 @@ void write_signal(int) {
 
 }  // namespace
 
-void quit_on_termination_signals(QCoreApplication& application) {
+void on_termination_signals(QObject& owner, std::function<void()> action) {
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signal_sockets) != 0) {
     return;
   }
-  auto* notifier = new QSocketNotifier(signal_sockets[1], QSocketNotifier::Read, &application);
-  QObject::connect(notifier, &QSocketNotifier::activated, &application, [&application] {
+  auto* notifier = new QSocketNotifier(signal_sockets[1], QSocketNotifier::Read, &owner);
+  QObject::connect(notifier, &QSocketNotifier::activated, &owner, [action = std::move(action)] {
     char byte = 0;
     [[maybe_unused]] const auto read = ::read(signal_sockets[1], &byte, 1);
-    application.quit();
+    action();
   });
-  struct sigaction action {};
-  action.sa_handler = write_signal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  ::sigaction(SIGINT, &action, nullptr);
-  ::sigaction(SIGTERM, &action, nullptr);
+  struct sigaction handler {};
+  handler.sa_handler = write_signal;
+  sigemptyset(&handler.sa_mask);
+  handler.sa_flags = SA_RESTART;
+  ::sigaction(SIGINT, &handler, nullptr);
+  ::sigaction(SIGTERM, &handler, nullptr);
+}
+
+void quit_on_termination_signals(QCoreApplication& application) {
+  on_termination_signals(application, [&application] { application.quit(); });
 }
 
 }  // namespace vorrand::vexal
