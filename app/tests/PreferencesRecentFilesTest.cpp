@@ -65,10 +65,12 @@ class PreferencesRecentFilesTest : public QObject {
     }
 
     const QStringList listed = preferences.property("outputDevices").toStringList();
-    QVERIFY(!listed.isEmpty());
+    QVERIFY(preferences.GetActiveOutputDeviceIndex() >= 0);
     QCOMPARE(listed.at(preferences.GetActiveOutputDeviceIndex()),
              QString::fromStdString(shell.connection()->GetSelectedOutputDevice()));
-    QCOMPARE(preferences.GetInputDevices().at(preferences.GetActiveInputDeviceIndex()),
+    const int input = preferences.GetActiveInputDeviceIndex();
+    QVERIFY2(input >= 0, "the device in use is among the inputs listed");
+    QCOMPARE(preferences.GetInputDevices().at(input),
              QString::fromStdString(shell.connection()->GetSelectedInputDevice()));
     QCOMPARE(preferences.getSupportedPlugins(), QString("LV2 and VST3"));
   }
