@@ -4,7 +4,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
