@@ -90,12 +90,6 @@ QString q(const std::filesystem::path& path) {
   return QString::fromStdString(path.string());
 }
 
-std::shared_ptr<AbstractPluginInstance> plugin_at(ShellHarness& shell, std::int64_t owner,
-                                                  std::uint64_t slot) {
-  const std::int64_t id = kelto_controller_get_plugin_slot_id(&shell.model(), owner, slot);
-  return id < 0 ? nullptr : shell.loader().GetLoadedPlugin(static_cast<std::uint64_t>(id));
-}
-
 void add_chapter(ShellHarness& shell, double start, const char* title) {
   KeltoController& model = shell.model();
   kelto_controller_add_chapter(&model, start);

@@ -28,12 +28,6 @@ std::string text_of(const QString& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-std::shared_ptr<AbstractPluginInstance> plugin_at(ShellHarness& shell, std::int64_t owner,
-                                                  std::uint64_t slot) {
-  const std::int64_t id = kelto_controller_get_plugin_slot_id(&shell.model(), owner, slot);
-  return id < 0 ? nullptr : shell.loader().GetLoadedPlugin(static_cast<std::uint64_t>(id));
-}
-
 // Two tracks with a tone each, the built-in Gain on the master turned down by 6 dB, and a
 // bypassed Limiter on track 1; saved to `project`.
 void build_and_save(ShellHarness& shell, const TemporaryFolder& folder, const QUrl& project) {

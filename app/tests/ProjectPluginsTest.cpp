@@ -18,12 +18,6 @@ using halvory::testing::TemporaryFolder;
 
 namespace {
 
-std::shared_ptr<AbstractPluginInstance> plugin_at(ShellHarness& shell, std::int64_t owner,
-                                                  std::uint64_t slot) {
-  const std::int64_t id = kelto_controller_get_plugin_slot_id(&shell.model(), owner, slot);
-  return id < 0 ? nullptr : shell.loader().GetLoadedPlugin(static_cast<std::uint64_t>(id));
-}
-
 void turn_gain_down(ShellHarness& shell, std::int64_t owner, std::uint64_t slot) {
   auto gain = std::dynamic_pointer_cast<BundledEffectInstance>(plugin_at(shell, owner, slot));
   QVERIFY(gain);

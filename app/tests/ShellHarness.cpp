@@ -97,6 +97,12 @@ std::filesystem::path make_tone(const halvory::testing::TemporaryFolder& folder,
   return path;
 }
 
+std::shared_ptr<AbstractPluginInstance> plugin_at(ShellHarness& shell, std::int64_t owner,
+                                                  std::uint64_t slot) {
+  const std::int64_t id = kelto_controller_get_plugin_slot_id(&shell.model(), owner, slot);
+  return id < 0 ? nullptr : shell.loader().GetLoadedPlugin(static_cast<std::uint64_t>(id));
+}
+
 QUrl url_of(const std::filesystem::path& path) {
   return QUrl::fromLocalFile(QString::fromStdString(path.string()));
 }
