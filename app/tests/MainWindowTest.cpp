@@ -1,19 +1,14 @@
 // The real main window on a virtual X display, over a headless Halvory with a JACK dummy device:
 // what it shows, and the questions that guard unsaved work, driven by real mouse and key events.
 
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <fstream>
 
-#include "ShellHarness.h"
+#include "MainWindowHarness.h"
 #include "TestMain.h"
-#include "shell/QmlAudioEngine.h"
-#include "shell/QmlRegistrations.h"
-#include "shell/QmlViewContext.h"
 
 namespace vorrand::vexal::testing {
 
@@ -21,35 +16,7 @@ using halvory::testing::TemporaryFolder;
 
 namespace {
 
-// The window over a running shell, as the program shows it.
-class Window {
- public:
-  Window() : audio_engine_(shell.engine(), *shell.connection()) {
-    register_qml_types(view_context_, audio_engine_, shell.project());
-    qml_.load(QUrl("qrc:/MainWindow.qml"));
-    window = qobject_cast<QQuickWindow*>(qml_.rootObjects().value(0));
-  }
-
-  QObject* find(const char* name) const { return window->findChild<QObject*>(name); }
-
-  // Clicks the centre of a named item inside `scope`.
-  void click(QObject* scope, const char* name) const {
-    auto* item = scope->findChild<QQuickItem*>(name);
-    QVERIFY2(item != nullptr && item->isVisible(), name);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
-  }
-
-  bool dialogOpen(const char* name) const { return find(name)->property("opened").toBool(); }
-
-  ShellHarness shell;
-  QQuickWindow* window = nullptr;
-
- private:
-  QmlViewContext view_context_;
-  QmlAudioEngine audio_engine_;
-  QQmlApplicationEngine qml_;
-};
+using Window = MainWindowHarness;
 
 // Whether the strip of the picture between two heights has more than one colour.
 bool has_content(const QImage& image, int top, int bottom) {
@@ -143,8 +110,7 @@ class MainWindowTest : public QObject {
     std::filesystem::create_directory(show_folder);
     const QUrl saved = url_of(show_folder / "Show.halvory");
     Window main;
-    main.window->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(main.window));
+    QVERIFY(main.activate());
     QVERIFY(main.shell.project().saveProjectTo(saved, true));
     main.shell.AddTrack();
     const auto tracks = kelto_controller_get_number_of_tracks(&main.shell.model());
@@ -156,7 +122,7 @@ class MainWindowTest : public QObject {
 
     QTest::keyClick(main.window, Qt::Key_N, Qt::ControlModifier);
     QTRY_VERIFY(main.dialogOpen("unsavedChangesDialog"));
-    main.click(main.find("unsavedChangesDialog"), answer.toUtf8().constData());
+    main.click(answer.toUtf8().constData(), main.find("unsavedChangesDialog"));
     QTRY_VERIFY(!main.dialogOpen("unsavedChangesDialog"));
 
     QCOMPARE(kelto_controller_get_number_of_tracks(&main.shell.model()) != tracks,

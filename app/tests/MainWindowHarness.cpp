@@ -1,0 +1,53 @@
+#include "MainWindowHarness.h"
+
+#include <QtTest>
+
+#include "shell/QmlRegistrations.h"
+
+namespace vorrand::vexal::testing {
+
+MainWindowHarness::MainWindowHarness() : audio_engine_(shell.engine(), *shell.connection()) {
+  register_qml_types(view_context_, audio_engine_, shell.project());
+  qml_.load(QUrl("qrc:/MainWindow.qml"));
+  window = qobject_cast<QQuickWindow*>(qml_.rootObjects().value(0));
+}
+
+QObject* MainWindowHarness::find(const char* name) const {
+  return window->findChild<QObject*>(name);
+}
+
+QQuickItem* MainWindowHarness::item(const char* name, QObject* scope) const {
+  auto* found = (scope != nullptr ? scope : window)->findChild<QQuickItem*>(name);
+  return found != nullptr && found->isVisible() ? found : nullptr;
+}
+
+void MainWindowHarness::click(const char* name, QObject* scope) const {
+  QQuickItem* target = item(name, scope);
+  QVERIFY2(target != nullptr, name);
+  const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+  QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+bool MainWindowHarness::dialogOpen(const char* name) const {
+  return find(name)->property("opened").toBool();
+}
+
+bool MainWindowHarness::activate() const {
+  window->requestActivate();
+  return QTest::qWaitForWindowActive(window);
+}
+
+bool MainWindowHarness::AddThreeTracksOfAudio(const halvory::testing::TemporaryFolder& folder) {
+  const auto tone = make_tone(folder, "tone.wav", 2.0);
+  while (kelto_controller_get_number_of_tracks(&shell.model()) < 3) {
+    shell.AddTrack();
+  }
+  for (int track = 0; track < 3; ++track) {
+    if (!shell.Import(tone, track, track)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace vorrand::vexal::testing
