@@ -103,9 +103,12 @@ void ProjectViewModel::UpdateAudioEngine() {
 void ProjectViewModel::HandleEngineUpdate(const OrvoAudioEngineUpdate& update) {
   switch (update.type) {
     case PlaybackStateChanged:
+      // Logged so that a session driven from outside can wait for the transport.
+      qInfo(GetIsPlaying() ? "playback started" : "playback stopped");
       emit isPlayingChanged();
       break;
     case RecordingStateChanged:
+      qInfo(GetIsRecording() ? "recording started" : "recording stopped");
       emit isRecordingChanged();
       if (update.a.flag == 0 && !text_of(update.b).isEmpty()) {
         emit promptMessageOccurred(PromptMessageTypeClass::TransientInfo,
