@@ -20,8 +20,12 @@ JackServer::JackServer(int sample_rate, int block_size, bool realtime)
                      "-r", std::to_string(sample_rate), "-p", std::to_string(block_size)});
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (pid_ > 0 && !running_ && std::chrono::steady_clock::now() < deadline) {
-    const pid_t probe = spawn_quietly({"jack_lsp", "-s", name_});
-    running_ = probe > 0 && wait_for_exit(probe) == 0;
+    // The server answers before its driver has registered every port; a device opened then
+    // sees fewer channels than the dummy back end has.
+    const ChildOutput ports = run_and_capture({"jack_lsp", "-s", name_});
+    running_ = ports.exit_status == 0 &&
+               ports.output.find("system:capture_2") != std::string::npos &&
+               ports.output.find("system:playback_2") != std::string::npos;
     if (!running_) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

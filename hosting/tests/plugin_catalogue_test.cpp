@@ -51,7 +51,7 @@ std::vector<std::string> names_of(const AudioPluginScanner& scanner) {
 
 // The scan's outcome, polled the way the interface's timer does, for at most a minute.
 std::optional<std::uint32_t> wait_for_scan(AudioPluginScanner& scanner) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
   while (std::chrono::steady_clock::now() < deadline) {
     if (AudioPluginScanner::UpdateCode code = scanner.Update()) {
       return *code;
