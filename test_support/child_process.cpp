@@ -38,6 +38,9 @@ pid_t spawn(std::vector<std::string>& arguments, int output_fd) {
 }  // namespace
 
 pid_t spawn_quietly(std::vector<std::string> arguments) {
+  // A test killed by a time-out would otherwise leave its servers running, and JACK refuses to
+  // start more than a few at once.
+  arguments.insert(arguments.begin(), {"setpriv", "--pdeathsig", "TERM"});
   return spawn(arguments, -1);
 }
 

@@ -11,7 +11,7 @@
 namespace halvory::testing {
 
 // Starts a helper program (a server a test needs) with its arguments, without a shell and with
-// its output discarded; answers its process id or -1.
+// its output discarded; answers its process id or -1. The program ends with the calling thread.
 pid_t spawn_quietly(std::vector<std::string> arguments);
 
 struct ChildOutput {
