@@ -74,8 +74,14 @@ struct Timeline {
       QVERIFY(!kelto_controller_can_undo(&model()));
     }
     main.shell.project().SetPixelsPerSecond(pixels_per_second);
-    // The rows the reload replaced go now, so that only the shown ones are found.
+    // The rows the reload replaced go now, so that only the shown ones are found, and the new
+    // ones are laid out before any pointer aims at them.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int row = 0; row < 3; ++row) {
+      QQuickItem* track = Shown(QString("track-%1").arg(row));
+      QVERIFY(track != nullptr);
+      QTRY_COMPARE(track->y(), row * 150.0);
+    }
     ready = true;
   }
 
@@ -157,6 +163,9 @@ class ClipInteractionsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The clip items never read an item view model that a reset destroyed.
+  void init() { QTest::failOnWarning(QRegularExpression("TypeError")); }
+
   void draggingTheHeaderMovesTheClip_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QPoint>("offset");
