@@ -119,4 +119,57 @@ double QmlViewContext::clampFadeDuration(double seconds) const {
   return timeline::clamp_fade_duration(seconds);
 }
 
+QVariantMap QmlViewContext::clipSpan(double trackStart, double trackEnd,
+                                     double pixelsPerSecond) const {
+  const timeline::ClipSpan span = timeline::clip_span(trackStart, trackEnd, pixelsPerSecond);
+  return {{"x", span.x}, {"width", span.width}};
+}
+
+QVariantMap QmlViewContext::visibleSourceRegion(double sourceStart, double sourceEnd,
+                                                double sourceDuration, double trackStart,
+                                                double visibleStart, double visibleEnd) const {
+  const timeline::SourceRange range = timeline::visible_source_region(
+      sourceStart, sourceEnd, sourceDuration, trackStart, visibleStart, visibleEnd);
+  return {{"start", range.start}, {"end", range.end}};
+}
+
+bool QmlViewContext::isUnderMarquee(int row, double trackStart, double trackEnd, int startRow,
+                                    int endRow, double startTime, double endTime) const {
+  return timeline::is_under_marquee(row, trackStart, trackEnd, startRow, endRow, startTime,
+                                    endTime);
+}
+
+bool QmlViewContext::isClipHighlighted(bool selected, int previewStyle) const {
+  return timeline::is_clip_highlighted(selected, previewStyle);
+}
+
+double QmlViewContext::dragTimeOffset(double offsetAtStart, double pixels,
+                                      double pixelsPerSecond) const {
+  return timeline::drag_time_offset(offsetAtStart, pixels, pixelsPerSecond);
+}
+
+int QmlViewContext::dragTrackOffset(int currentOffset, double pointerY, double clipHeight,
+                                    double rowHeight) const {
+  return static_cast<int>(
+      timeline::drag_track_offset(currentOffset, pointerY, clipHeight, rowHeight));
+}
+
+bool QmlViewContext::isStrictlyInside(double time, double start, double end) const {
+  return timeline::is_strictly_inside(time, start, end);
+}
+
+double QmlViewContext::trimStartOffset(double seconds, double sourceStart, double sourceEnd,
+                                       double trackStart) const {
+  return timeline::trim_start_offset(seconds, sourceStart, sourceEnd, trackStart);
+}
+
+double QmlViewContext::trimEndOffset(double seconds, double sourceStart, double sourceEnd,
+                                     double sourceDuration) const {
+  return timeline::trim_end_offset(seconds, sourceStart, sourceEnd, sourceDuration);
+}
+
+double QmlViewContext::draggedFadeDuration(double fadeAtStart, double seconds) const {
+  return timeline::dragged_fade_duration(fadeAtStart, seconds);
+}
+
 }  // namespace vorrand::vexal

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+#include <QVariantMap>
 
 namespace vorrand::vexal {
 
@@ -54,6 +55,27 @@ class QmlViewContext : public QObject {
   Q_INVOKABLE double clampTrimEnd(double newSourceEnd, double sourceStart,
                                   double sourceDuration) const;
   Q_INVOKABLE double clampFadeDuration(double seconds) const;
+
+  // A clip's x and width (at least 2) on its row, as {x, width}.
+  Q_INVOKABLE QVariantMap clipSpan(double trackStart, double trackEnd,
+                                   double pixelsPerSecond) const;
+  // The part of a clip's source under the visible timeline, as {start, end}.
+  Q_INVOKABLE QVariantMap visibleSourceRegion(double sourceStart, double sourceEnd,
+                                              double sourceDuration, double trackStart,
+                                              double visibleStart, double visibleEnd) const;
+  Q_INVOKABLE bool isUnderMarquee(int row, double trackStart, double trackEnd, int startRow,
+                                  int endRow, double startTime, double endTime) const;
+  Q_INVOKABLE bool isClipHighlighted(bool selected, int previewStyle) const;
+  Q_INVOKABLE double dragTimeOffset(double offsetAtStart, double pixels,
+                                    double pixelsPerSecond) const;
+  Q_INVOKABLE int dragTrackOffset(int currentOffset, double pointerY, double clipHeight,
+                                  double rowHeight) const;
+  Q_INVOKABLE bool isStrictlyInside(double time, double start, double end) const;
+  Q_INVOKABLE double trimStartOffset(double seconds, double sourceStart, double sourceEnd,
+                                     double trackStart) const;
+  Q_INVOKABLE double trimEndOffset(double seconds, double sourceStart, double sourceEnd,
+                                   double sourceDuration) const;
+  Q_INVOKABLE double draggedFadeDuration(double fadeAtStart, double seconds) const;
 };
 
 }  // namespace vorrand::vexal

@@ -463,6 +463,137 @@ class TimelineMathTest : public QObject {
     QVERIFY2(std::abs(clamped - result) < 1e-12, qPrintable(QString::number(clamped)));
   }
 
+  void aClipIsAtLeastTwoPixelsWide_data() {
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("end");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("width");
+    QTest::newRow("two seconds") << 1.0 << 3.0 << 24.0 << 48.0;
+    QTest::newRow("a few samples") << 1.0 << 1.0001 << 24.0 << 2.0;
+  }
+  void aClipIsAtLeastTwoPixelsWide() {
+    QFETCH(double, start);
+    QFETCH(double, end);
+    QFETCH(double, x);
+    QFETCH(double, width);
+    const tl::ClipSpan span = tl::clip_span(start, end, 24);
+    QCOMPARE(span.x, x);
+    QVERIFY(std::abs(span.width - width) < 1e-9);
+    QCOMPARE(tl::clip_span(start, end, 0).width, 2.0);
+  }
+
+  void theWaveformFetchesOnlyTheVisibleSource_data() {
+    QTest::addColumn<double>("visible_start");
+    QTest::addColumn<double>("visible_end");
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("end");
+    // Source 1..5 s of a 6-s file, placed at 10 s on the timeline (source 1 s is at 10 s).
+    QTest::newRow("whole clip in view") << 0.0 << 100.0 << 1.0 << 5.0;
+    QTest::newRow("left part out of view") << 12.0 << 100.0 << 3.0 << 5.0;
+    QTest::newRow("right part out of view") << 0.0 << 11.5 << 1.0 << 2.5;
+    QTest::newRow("view inside the clip") << 11.0 << 12.0 << 2.0 << 3.0;
+    QTest::newRow("clip left of the view") << 20.0 << 30.0 << 11.0 << 11.0;
+  }
+  void theWaveformFetchesOnlyTheVisibleSource() {
+    QFETCH(double, visible_start);
+    QFETCH(double, visible_end);
+    QFETCH(double, start);
+    QFETCH(double, end);
+    const tl::SourceRange range =
+        tl::visible_source_region(1, 5, 6, 10, visible_start, visible_end);
+    QCOMPARE(range.start, start);
+    QCOMPARE(range.end, end);
+  }
+
+  void aMarqueePreviewHighlightsTheClipsItTouches_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("highlighted");
+    // A marquee over rows 1..2 from 2 s to 3 s; the clip spans 1..2.5 s.
+    QTest::newRow("outside the rows") << 0 << false << 1 << false;
+    QTest::newRow("outside the rows, selected") << 3 << true << 1 << true;
+    QTest::newRow("mono") << 1 << false << 1 << true;
+    QTest::newRow("union over a selected one") << 2 << true << 2 << true;
+    QTest::newRow("toggle of an unselected one") << 1 << false << 3 << true;
+    QTest::newRow("toggle of a selected one") << 1 << true << 3 << false;
+    QTest::newRow("no marquee") << 1 << false << 0 << false;
+  }
+  void aMarqueePreviewHighlightsTheClipsItTouches() {
+    QFETCH(int, row);
+    QFETCH(bool, selected);
+    QFETCH(int, style);
+    QFETCH(bool, highlighted);
+    const bool under = tl::is_under_marquee(row, 1, 2.5, 2, 1, 3, 2);
+    QCOMPARE(tl::is_clip_highlighted(selected, under ? style : 0), highlighted);
+    QVERIFY(!tl::is_under_marquee(1, 1, 2, 1, 2, 2, 3));
+  }
+
+  void aDragAsksForTheNextTrackBeyondSixPixels_data() {
+    QTest::addColumn<int>("current");
+    QTest::addColumn<double>("pointer_y");
+    QTest::addColumn<int>("offset");
+    // A clip 142 high on rows of 150.
+    QTest::newRow("within the clip") << 0 << 100.0 << 0;
+    QTest::newRow("six below") << 0 << 148.0 << 0;
+    QTest::newRow("seven below") << 0 << 149.0 << 1;
+    QTest::newRow("seven above") << 0 << -7.0 << -1;
+    QTest::newRow("within the clip one row down") << 1 << 200.0 << 1;
+    QTest::newRow("below the clip one row down") << 1 << 299.0 << 2;
+    QTest::newRow("back above the clip one row down") << 1 << 140.0 << 0;
+  }
+  void aDragAsksForTheNextTrackBeyondSixPixels() {
+    QFETCH(int, current);
+    QFETCH(double, pointer_y);
+    QFETCH(int, offset);
+    QCOMPARE(tl::drag_track_offset(current, pointer_y, 142, 150), offset);
+    QCOMPARE(tl::drag_time_offset(0.5, 36.7, 24), 2.0);
+    QCOMPARE(tl::drag_time_offset(0, -12.5, 24), -13.0 / 24);
+  }
+
+  void trimsAndFadeDragsKeepTheClipWhole_data() {
+    QTest::addColumn<int>("kind");  // 0: start, 1: end, 2: fade
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<double>("offset");
+    // Source 1..5 s of an 8-s file at 3 s on the timeline; a fade of 0.5 s.
+    QTest::newRow("start left within the file") << 0 << -0.5 << -0.5;
+    QTest::newRow("start left past the file") << 0 << -2.0 << -1.0;
+    QTest::newRow("start right past the end") << 0 << 9.0 << 3.9995;
+    QTest::newRow("end right past the file") << 1 << 9.0 << 3.0;
+    QTest::newRow("end left past the start") << 1 << -9.0 << -3.9995;
+    QTest::newRow("fade longer") << 2 << 0.25 << 0.75;
+    QTest::newRow("fade below zero") << 2 << -1.0 << 0.0;
+  }
+  void trimsAndFadeDragsKeepTheClipWhole() {
+    QFETCH(int, kind);
+    QFETCH(double, seconds);
+    QFETCH(double, offset);
+    const double result = kind == 0   ? tl::trim_start_offset(seconds, 1, 5, 3)
+                          : kind == 1 ? tl::trim_end_offset(seconds, 1, 5, 8)
+                                      : tl::dragged_fade_duration(0.5, seconds);
+    QVERIFY2(std::abs(result - offset) < 1e-9, qPrintable(QString::number(result)));
+    // Trimmed at 0.5 s on the timeline, the clip cannot start before the timeline does.
+    QCOMPARE(tl::trim_start_offset(-2, 1, 5, 0.5), -0.5);
+    QVERIFY(tl::is_strictly_inside(2, 1, 3));
+    QVERIFY(!tl::is_strictly_inside(1, 1, 3));
+  }
+
+  void aTrimToTheShortestLengthIsKept_data() {
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("end");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("0.4 ms") << 0.0 << 0.0004 << false;
+    QTest::newRow("0.5 ms") << 0.0 << 0.0005 << true;
+    // The left edge of a clip at 1 s trimmed to 0.5 ms before its end at 3 s.
+    QTest::newRow("0.5 ms placed by sums") << 1 + (2 - tl::min_trimmed_length) << 3.0 << true;
+  }
+  void aTrimToTheShortestLengthIsKept() {
+    QFETCH(double, start);
+    QFETCH(double, end);
+    QFETCH(bool, kept);
+    QCOMPARE(tl::keeps_trimmed_length(start, end), kept);
+  }
+
   void theViewContextOffersTheSameArithmetic() {
     const QmlViewContext context;
     QCOMPARE(context.formatTimeDisplay(3723.45), QString("01:02:03.450"));
@@ -477,6 +608,16 @@ class TimelineMathTest : public QObject {
     QCOMPARE(context.clampTrimStart(-1, 5), 0.0);
     QCOMPARE(context.clampTrimEnd(10, 1, 8), 8.0);
     QCOMPARE(context.clampFadeDuration(-2), 0.0);
+    QCOMPARE(context.clipSpan(1, 1, 24).value("width").toDouble(), 2.0);
+    QCOMPARE(context.visibleSourceRegion(1, 5, 6, 10, 12, 100).value("start").toDouble(), 3.0);
+    QVERIFY(context.isUnderMarquee(1, 1, 2.5, 1, 2, 2, 3));
+    QVERIFY(!context.isClipHighlighted(true, 3));
+    QCOMPARE(context.dragTimeOffset(0.5, 36.7, 24), 2.0);
+    QCOMPARE(context.dragTrackOffset(0, 149, 142, 150), 1);
+    QVERIFY(context.isStrictlyInside(2, 1, 3));
+    QCOMPARE(context.trimStartOffset(-2, 1, 5, 3), -1.0);
+    QCOMPARE(context.trimEndOffset(9, 1, 5, 8), 3.0);
+    QCOMPARE(context.draggedFadeDuration(0.5, -1), 0.0);
   }
 };
 

@@ -278,6 +278,72 @@ std::optional<double> follow_playhead_view_start(double playhead, double visible
   return playhead - width / 2;
 }
 
+ClipSpan clip_span(double track_start, double track_end, double pixels_per_second) {
+  if (!std::isfinite(pixels_per_second) || !(pixels_per_second > 0)) {
+    return {};
+  }
+  const double x = track_start * pixels_per_second;
+  return {x, std::max(min_clip_width, track_end * pixels_per_second - x)};
+}
+
+SourceRange visible_source_region(double source_start, double source_end, double source_duration,
+                                  double track_start, double visible_start, double visible_end) {
+  const double offset = track_start - source_start;
+  const double start = std::max({source_start, 0.0, visible_start - offset});
+  const double end = std::min({source_end, source_duration, visible_end - offset});
+  // A clip outside the view shows nothing rather than a reversed range.
+  return {start, std::max(start, end)};
+}
+
+bool is_under_marquee(std::int64_t row, double track_start, double track_end,
+                      std::int64_t start_row, std::int64_t end_row, double start_time,
+                      double end_time) {
+  const auto [first_row, last_row] = std::minmax(start_row, end_row);
+  const auto [from, to] = std::minmax(start_time, end_time);
+  return row >= first_row && row <= last_row && track_start < to && track_end > from;
+}
+
+bool is_clip_highlighted(bool selected, int preview_style) {
+  switch (preview_style) {
+    case 1:  // Mono
+    case 2:  // Union
+      return true;
+    case 3:  // Toggle
+      return !selected;
+    default:
+      return selected;
+  }
+}
+
+double drag_time_offset(double offset_at_start, double pixels, double pixels_per_second) {
+  if (!std::isfinite(pixels) || !std::isfinite(pixels_per_second) || !(pixels_per_second > 0)) {
+    return offset_at_start;
+  }
+  return offset_at_start + std::floor(pixels) / pixels_per_second;
+}
+
+std::int64_t drag_track_offset(std::int64_t current_offset, double pointer_y, double clip_height,
+                               double row_height) {
+  const double top = static_cast<double>(current_offset) * row_height;
+  if (pointer_y > top + clip_height + track_change_threshold) {
+    return current_offset + 1;
+  }
+  if (pointer_y < top - track_change_threshold) {
+    return current_offset - 1;
+  }
+  return current_offset;
+}
+
+bool is_strictly_inside(double time, double start, double end) {
+  return time > start && time < end;
+}
+
+bool keeps_trimmed_length(double start, double end) {
+  // Far below one sample, far above the rounding of sums of a few seconds.
+  constexpr double rounding = 1e-9;
+  return end - start >= min_trimmed_length - rounding;
+}
+
 double clamp_trim_start(double new_source_start, double source_end) {
   const double latest = source_end - min_trimmed_length;
   if (std::isnan(new_source_start) || !(latest > 0)) {
@@ -296,6 +362,30 @@ double clamp_trim_end(double new_source_end, double source_start, double source_
 
 double clamp_fade_duration(double seconds) {
   return seconds > 0 ? seconds : 0;
+}
+
+double trim_start_offset(double seconds, double source_start, double source_end,
+                         double track_start) {
+  if (!std::isfinite(seconds)) {
+    return 0;
+  }
+  const double offset = clamp_trim_start(source_start + seconds, source_end) - source_start;
+  return std::max(offset, -std::max(track_start, 0.0));
+}
+
+double trim_end_offset(double seconds, double source_start, double source_end,
+                       double source_duration) {
+  if (!std::isfinite(seconds)) {
+    return 0;
+  }
+  return clamp_trim_end(source_end + seconds, source_start, source_duration) - source_end;
+}
+
+double dragged_fade_duration(double fade_at_start, double seconds) {
+  if (!std::isfinite(seconds)) {
+    return clamp_fade_duration(fade_at_start);
+  }
+  return clamp_fade_duration(fade_at_start + seconds);
 }
 
 }  // namespace vorrand::vexal::timeline

@@ -166,15 +166,75 @@ double centred_content_x(double playhead, double pixels_per_second, double end_o
 std::optional<double> follow_playhead_view_start(double playhead, double visible_start,
                                                  double visible_end);
 
+// ---- Clips ----
+
+// A clip on its track row: x and width in content pixels, never narrower than two pixels so
+// that a very short clip can still be seen and grabbed.
+inline constexpr double min_clip_width = 2;
+struct ClipSpan {
+  double x = 0;
+  double width = min_clip_width;
+};
+ClipSpan clip_span(double track_start, double track_end, double pixels_per_second);
+
+// A range of source time in seconds.
+struct SourceRange {
+  double start = 0;
+  double end = 0;
+};
+// The part of a clip's source region that lies in the visible timeline: the waveform fetches
+// only that.
+SourceRange visible_source_region(double source_start, double source_end, double source_duration,
+                                  double track_start, double visible_start, double visible_end);
+
+// Whether a marquee from rows `start_row`..`end_row` and times (`start_time`, `end_time`) touches
+// a clip of row `row` spanning `track_start`..`track_end` on the timeline.
+bool is_under_marquee(std::int64_t row, double track_start, double track_end,
+                      std::int64_t start_row, std::int64_t end_row, double start_time,
+                      double end_time);
+// Whether a clip shows the selection colour: its own selection, or the preview of a marquee
+// (`preview_style` a SelectionStyle number; 0 means no marquee over it).
+bool is_clip_highlighted(bool selected, int preview_style);
+
+// The time offset of a clip drag: the permitted offset when the drag started plus whole pixels.
+double drag_time_offset(double offset_at_start, double pixels, double pixels_per_second);
+// How far beyond a clip's top or bottom edge the pointer goes before the drag asks for the
+// next track.
+inline constexpr double track_change_threshold = 6;
+// The track offset a drag asks for: one more than the current (permitted) offset when the
+// pointer is more than the threshold below the clip as drawn at that offset, one less when above.
+// `pointer_y` and `clip_height` are in the clip's own coordinates before any offset.
+std::int64_t drag_track_offset(std::int64_t current_offset, double pointer_y, double clip_height,
+                               double row_height);
+
+// Whether `time` lies strictly inside `start`..`end` (a split there leaves two clips).
+bool is_strictly_inside(double time, double start, double end);
+
 // ---- Trimming and fades ----
 
 // Shortest clip a trim leaves, in seconds.
 inline constexpr double min_trimmed_length = 0.0005;
+// Whether a track region from `start` to `end` keeps the shortest length. A trim clamped to the
+// shortest length must pass even when the sums that placed its edges rounded a little short.
+bool keeps_trimmed_length(double start, double end);
 // A new source start within 0..source end − the shortest length.
 double clamp_trim_start(double new_source_start, double source_end);
 // A new source end within source start + the shortest length..the audio's duration.
 double clamp_trim_end(double new_source_end, double source_start, double source_duration);
 // A fade length is never negative.
 double clamp_fade_duration(double seconds);
+
+// The start offset (seconds) a left-edge trim dragged by `seconds` gives a clip: the source start
+// stays within 0..source end − the shortest length, and the clip does not start before 0 on the
+// timeline.
+double trim_start_offset(double seconds, double source_start, double source_end,
+                         double track_start);
+// The end offset a right-edge trim dragged by `seconds` gives: the source end stays within
+// source start + the shortest length..the audio's duration.
+double trim_end_offset(double seconds, double source_start, double source_end,
+                       double source_duration);
+// A fade dragged by `seconds` from `fade_at_start` (negative `seconds` shorten a fade-in; for a
+// fade-out the caller passes the leftward distance).
+double dragged_fade_duration(double fade_at_start, double seconds);
 
 }  // namespace vorrand::vexal::timeline

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "timeline/TimelineMath.h"
 #include "viewmodels/ProjectViewModel.h"
 
 namespace vorrand::vexal {
@@ -24,16 +25,18 @@ void ClipListViewModel::SetProject(ProjectViewModel* project) {
             &ClipListViewModel::willReloadClips);
     connect(project_, &ProjectViewModel::clipsDidReload, this, &ClipListViewModel::didReloadClips);
   }
-  ReloadClipViewModels();
+  auto previous = ReloadClipViewModels();
   endResetModel();
+  ReleaseLater(std::move(previous));
   emit projectChanged();
 }
 
 void ClipListViewModel::SetTrackId(int track_id) {
   beginResetModel();
   track_id_ = track_id;
-  ReloadClipViewModels();
+  auto previous = ReloadClipViewModels();
   endResetModel();
+  ReleaseLater(std::move(previous));
   emit trackIdChanged();
 }
 
@@ -62,8 +65,9 @@ QHash<int, QByteArray> ClipListViewModel::roleNames() const {
   return {{clip_role, "clip"}};
 }
 
-void ClipListViewModel::ReloadClipViewModels() {
-  clips_.clear();
+std::vector<std::unique_ptr<ClipViewModel>> ClipListViewModel::ReloadClipViewModels() {
+  std::vector<std::unique_ptr<ClipViewModel>> previous;
+  previous.swap(clips_);
   rows_.clear();
   if (IsConfigured()) {
     KeltoController& model = project_->GetDataModelController();
@@ -77,6 +81,13 @@ void ClipListViewModel::ReloadClipViewModels() {
     }
   }
   emit numberOfClipsChanged();
+  return previous;
+}
+
+void ClipListViewModel::ReleaseLater(std::vector<std::unique_ptr<ClipViewModel>> items) {
+  for (auto& item : items) {
+    item.release()->deleteLater();
+  }
 }
 
 void ClipListViewModel::beginClipsReset() {
@@ -88,9 +99,10 @@ void ClipListViewModel::beginClipsReset() {
 
 void ClipListViewModel::endClipsReset() {
   if (resetting_) {
-    ReloadClipViewModels();
+    auto previous = ReloadClipViewModels();
     resetting_ = false;
     endResetModel();
+    ReleaseLater(std::move(previous));
   }
 }
 
@@ -148,7 +160,7 @@ void ClipListViewModel::selectClip(int clip_id) {
 }
 
 void ClipListViewModel::adjustClipRegion(int clip_id, double start, double end) {
-  if (!IsEditable() || end - start < shortest_region) {
+  if (!IsEditable() || !timeline::keeps_trimmed_length(start, end)) {
     return;
   }
   ResetAround([&](KeltoController& model) {

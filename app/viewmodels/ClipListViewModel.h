@@ -26,8 +26,6 @@ class ClipListViewModel : public QAbstractListModel {
 
  public:
   static constexpr int clip_role = Qt::UserRole + 1;
-  // Shorter regions are a slip of the mouse, not an edit.
-  static constexpr double shortest_region = 0.0005;
 
   explicit ClipListViewModel(QObject* parent = nullptr);
   ~ClipListViewModel() override;
@@ -66,7 +64,12 @@ class ClipListViewModel : public QAbstractListModel {
   bool IsConfigured() const { return project_ != nullptr && track_id_ >= 0; }
   bool Concerns(const std::vector<int>& track_ids) const;
   bool IsEditable() const;
-  void ReloadClipViewModels();
+  // Rebuilds the items and answers the previous ones, which the caller hands to ReleaseLater once
+  // the reset has ended.
+  [[nodiscard]] std::vector<std::unique_ptr<ClipViewModel>> ReloadClipViewModels();
+  // Deletes items once the delegates of the reset that showed them are gone: those are deleted
+  // later, and their bindings must not see a destroyed item in between.
+  static void ReleaseLater(std::vector<std::unique_ptr<ClipViewModel>> items);
   // Runs `change` inside a reset of this list.
   template <typename Change>
   void ResetAround(Change change);

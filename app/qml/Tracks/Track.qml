@@ -2,12 +2,20 @@ import QtQuick
 import Vexal.ViewModels
 import "../Controls"
 
-// One track's lane of clips. Audio files dropped on it are imported where they land.
-Item {
+// One track's row of clips. A press selects the track and goes on to the timeline below.
+Rectangle {
     id: lane
+    objectName: "track-" + index
     required property var track
     required property int index
     required property real pixelsPerSecond
+    required property TrackListViewModel trackList
+    // Clips of this row previewing a move; the row then draws above the others so that they
+    // can be dragged across them.
+    property int liftedClips: 0
+
+    color: track.isSelected ? Qt.rgba(1, 1, 1, 0.04) : "transparent"
+    z: liftedClips > 0 ? 1 : 0
 
     ClipListViewModel {
         id: clips
@@ -24,21 +32,58 @@ Item {
         function onRecordingWillStop() { if (lane.track.isArmedForRecording) clips.beginClipsReset() }
         function onRecordingDidStop() { if (lane.track.isArmedForRecording) clips.endClipsReset() }
     }
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onPressed: (mouse) => {
+            lane.trackList.selectTrack(lane.track.trackId)
+            if (mouse.button === Qt.RightButton) {
+                if (!Project.isRecording)
+                    trackMenu.openAt(mouse.x / lane.pixelsPerSecond)
+                return
+            }
+            mouse.accepted = false
+        }
+    }
     Repeater {
         model: clips
         Clip {
             required property var model
             clipData: model.clip
             clipList: clips
+            trackList: lane.trackList
+            trackIndex: lane.index
+            trackId: lane.track.trackId
             pixelsPerSecond: lane.pixelsPerSecond
-            height: lane.height - 2
-            y: 1
+            rowHeight: lane.height
+            onLiftedChanged: lane.liftedClips += lifted ? 1 : -1
+            Component.onDestruction: if (lifted) lane.liftedClips -= 1
+            onMoved: (trackOffset, seconds) => clips.shiftSelectedClips(trackOffset, seconds)
+            onMenuRequested: clipMenu.openFor(clipData)
         }
     }
-    DropZone {
+    TrackMenu {
+        id: trackMenu
+        objectName: "trackMenu"
+        clipList: clips
+        trackList: lane.trackList
+        trackIndex: lane.index
+    }
+    ClipMenu {
+        id: clipMenu
+        objectName: "clipMenu"
+        clipList: clips
+        trackList: lane.trackList
+        trackIndex: lane.index
+    }
+    // While recording the row takes no clicks.
+    MouseArea {
         anchors.fill: parent
-        extensions: ["wav", "mp3"]
-        onDropAccepted: (file_url) => Project.importAudioFile(file_url, lane.index, Math.max(0, drag.x) / lane.pixelsPerSecond)
+        z: 2
+        visible: Project.isRecording
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+        cursorShape: Qt.ForbiddenCursor
     }
     Separator { edge: Separator.Edge.Bottom }
 }

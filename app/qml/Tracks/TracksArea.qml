@@ -59,6 +59,7 @@ Rectangle {
                     width: timeline.contentWidth
                     height: area.trackHeight
                     pixelsPerSecond: area.pixelsPerSecond
+                    trackList: tracks
                 }
             }
         }
