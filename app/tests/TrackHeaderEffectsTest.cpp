@@ -225,6 +225,8 @@ class TrackHeaderEffectsTest : public QObject {
     QTRY_VERIFY((entry = entry_of(main, amplifier)));
     QCOMPARE(items_named(entry, "pluginFormat").value(0)->property("text").toString(),
              QString("LV2"));
+    effects_window(main)->grabWindow().save(QCoreApplication::applicationDirPath() +
+                                            "/effects-window.png");
     QTest::mouseClick(effects_window(main), Qt::LeftButton, {}, centre_of(entry));
 
     QTRY_VERIFY(!effects_window(main)->isVisible());
@@ -286,6 +288,7 @@ class TrackHeaderEffectsTest : public QObject {
     // Loading opens the editor.
     QTRY_VERIFY(editor->property("highlighted").toBool());
     const auto slot = static_cast<std::uint64_t>(slot_id(main, row, 1));
+    main.window->grabWindow().save(QCoreApplication::applicationDirPath() + "/track-headers.png");
 
     click(bypass);
     QVERIFY(kelto_controller_get_is_plugin_bypassed(&main.shell.model(), slot));
