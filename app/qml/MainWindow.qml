@@ -95,6 +95,11 @@ ApplicationWindow {
         showAlert("Failed to Open Project", "Failed to open project at \"" + file_url + "\"." + reason)
     }
 
+    // Shows the effect catalogue; `handler` receives the chosen plugin id.
+    function selectEffect(title, handler) {
+        effectsWindow.choose(title, handler)
+    }
+
     function showAlert(title, message) {
         alertDialog.title = title
         alertDialog.message = message
@@ -159,6 +164,11 @@ ApplicationWindow {
             border.color: "#54cd7a"
             visible: projectDropZone.hovering
         }
+    }
+
+    EffectsWindow {
+        id: effectsWindow
+        transientParent: mainWindow
     }
 
     ModalDialog {

@@ -380,6 +380,21 @@ class ListViewModelsTest : public QObject {
     QVERIFY(!timeline.FirstChapter()->GetIsSelected());
   }
 
+  void aTrackIsFoundByItsIdAtItsCurrentRow() {
+    Timeline timeline;
+    const int first = static_cast<int>(timeline.TrackId(0));
+    const int second = static_cast<int>(timeline.TrackId(1));
+    QCOMPARE(timeline.tracks.indexOfTrack(second), 1);
+    timeline.tracks.swapTracks(0, 1);
+    QCOMPARE(timeline.tracks.indexOfTrack(second), 0);
+    QCOMPARE(timeline.tracks.indexOfTrack(first), 1);
+    timeline.tracks.deleteTrack(0);
+    QCOMPARE(timeline.tracks.indexOfTrack(second), -1);
+    QCOMPARE(timeline.tracks.indexOfTrack(first), 0);
+    // The master's id for plugin slots names no track.
+    QCOMPARE(timeline.tracks.indexOfTrack(-1), -1);
+  }
+
   void listsWithoutAProjectAreEmptyAndInert() {
     TrackListViewModel tracks;
     ClipListViewModel clips;
@@ -387,6 +402,7 @@ class ListViewModelsTest : public QObject {
     const QAbstractItemModelTester rules(&chapters,
                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
     tracks.addTrack(0);
+    QCOMPARE(tracks.indexOfTrack(1), -1);
     clips.deleteClip(1);
     chapters.addChapterAt(1.0);
     chapters.deselectChapter();

@@ -62,6 +62,20 @@ int TrackListViewModel::getPluginSlotMaxPerTrack() const {
   return static_cast<int>(orvo_get_plugin_slot_count_max_per_output_channel());
 }
 
+int TrackListViewModel::indexOfTrack(int track_id) const {
+  if (project_ == nullptr || track_id < 0) {
+    return -1;
+  }
+  KeltoController& model = project_->GetDataModelController();
+  const std::uint64_t count = kelto_controller_get_number_of_tracks(&model);
+  for (std::uint64_t row = 0; row < count; ++row) {
+    if (kelto_controller_get_track_id_at_index(&model, row) == track_id) {
+      return static_cast<int>(row);
+    }
+  }
+  return -1;
+}
+
 void TrackListViewModel::beginTracksReset() {
   // A reset already open (a command of this list) is not opened twice.
   if (!resetting_) {

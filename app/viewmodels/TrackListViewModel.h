@@ -39,6 +39,9 @@ class TrackListViewModel : public QAbstractListModel {
 
   Q_INVOKABLE int getTrackCountMax() const;
   Q_INVOKABLE int getPluginSlotMaxPerTrack() const;
+  // The current row of a track, or -1 when the project no longer has it. Windows that outlive a
+  // reload keep the id, not the row.
+  Q_INVOKABLE int indexOfTrack(int track_id) const;
   Q_INVOKABLE void addTrack(int at_index);
   Q_INVOKABLE void swapTracks(int index_a, int index_b);
   Q_INVOKABLE void deleteTrack(int at_index);

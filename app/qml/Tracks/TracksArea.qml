@@ -132,6 +132,13 @@ Rectangle {
         }
     }
 
+    // Until the master row exists: its header over the foot of the header column.
+    MasterTrackHeader {
+        anchors.bottom: parent.bottom
+        width: area.headerWidth
+        height: area.trackHeight
+    }
+
     Shortcut {
         sequences: ["Delete", "Backspace"]
         enabled: !Project.isRecording
