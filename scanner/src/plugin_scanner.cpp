@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
   }
   print_line(juce::String::fromUTF8(start_line.c_str()));
 
+  // On a first start the application's data folder may not exist yet.
+  list_file.getParentDirectory().createDirectory();
+  blacklist.getParentDirectory().createDirectory();
   juce::ScopedJuceInitialiser_GUI juce_runtime;  // the message manager plugins expect
   juce::KnownPluginList list;
   read_known_plugins(list, list_file);

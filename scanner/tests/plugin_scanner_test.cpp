@@ -77,6 +77,15 @@ TEST_F(PluginScanner, ListsTheInstalledLv2PluginsAndSearchesAFolderOnce) {
   EXPECT_LE(std::filesystem::file_size(blacklist), 2u) << "every plugin loaded without crashing";
 }
 
+TEST_F(PluginScanner, CreatesTheFoldersOfItsFilesOnAFirstStart) {
+  list = files / "new" / "Halvory" / "known_plugins.xml";
+  blacklist = files / "other" / "plugins_crashed_during_scan.txt";
+  const ChildOutput result = scan({});
+  ASSERT_EQ(result.exit_status, 0) << result.output;
+  EXPECT_THAT(text_of(list), HasSubstr("name=\"Simple amplifier\""));
+  EXPECT_TRUE(std::filesystem::exists(blacklist));
+}
+
 TEST_F(PluginScanner, KeepsListedPluginsWithoutLoadingThemAgain) {
   ASSERT_EQ(scan({folder.string()}).exit_status, 0);
   const ChildOutput again = scan({folder.string()});
