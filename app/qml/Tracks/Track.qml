@@ -2,7 +2,7 @@ import QtQuick
 import Vexal.ViewModels
 import "../Controls"
 
-// One track's lane of clips. Audio files dropped on it are imported where they land.
+// One track's lane of clips.
 Item {
     id: lane
     required property var track
@@ -34,11 +34,6 @@ Item {
             height: lane.height - 2
             y: 1
         }
-    }
-    DropZone {
-        anchors.fill: parent
-        extensions: ["wav", "mp3"]
-        onDropAccepted: (file_url) => Project.importAudioFile(file_url, lane.index, Math.max(0, drag.x) / lane.pixelsPerSecond)
     }
     Separator { edge: Separator.Edge.Bottom }
 }
