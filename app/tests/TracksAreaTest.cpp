@@ -126,9 +126,18 @@ class Area {
     kelto_c_string_release(title);
     return text;
   }
+  // The first chapter's marker in the chapter lane; null when there is none.
+  QQuickItem* marker() const {
+    auto* lane = main.window->findChild<QQuickItem*>("chapterLane");
+    for (QQuickItem* child : lane->childItems()) {
+      if (child->objectName() == "chapterMarker" && child->isVisible()) {
+        return child;
+      }
+    }
+    return nullptr;
+  }
   QPoint chapterMarker() const {
-    auto* marker = main.window->findChild<QQuickItem*>("chapterMarker");
-    return marker->mapToScene(QPointF(20, marker->height() / 2)).toPoint();
+    return marker()->mapToScene(QPointF(20, marker()->height() / 2)).toPoint();
   }
 
   MainWindowHarness main;
@@ -389,7 +398,7 @@ class TracksAreaTest : public QObject {
     QTest::mouseClick(area.main.window, Qt::LeftButton, Qt::ControlModifier, area.inLane(5));
     QCOMPARE(area.chapterCount(), std::uint64_t(1));
     QCOMPARE(area.chapterStart(), 5.0);
-    QTRY_VERIFY(area.main.item("chapterMarker") != nullptr);
+    QTRY_VERIFY(area.marker() != nullptr);
 
     // Dragged 2 s to the right, with the guide line while it moves.
     const QPoint grab = area.chapterMarker();
@@ -413,13 +422,13 @@ class TracksAreaTest : public QObject {
 
     // Renamed by a double-click.
     QTest::mouseDClick(area.main.window, Qt::LeftButton, {}, area.chapterMarker());
-    QTRY_VERIFY(area.main.item("chapterTitleEditor") != nullptr);
+    QTRY_VERIFY(area.main.item("chapterTitleEditor", area.marker()) != nullptr);
     for (const char letter : std::string("Intro")) {
       QTest::keyClick(area.main.window, letter);
     }
     QTest::keyClick(area.main.window, Qt::Key_Return);
     QCOMPARE(area.chapterTitle(), QString("Intro"));
-    QVERIFY(area.main.item("chapterTitleEditor") == nullptr);
+    QVERIFY(area.main.item("chapterTitleEditor", area.marker()) == nullptr);
   }
 
   // Renaming ends with an emptied title by Return (deletes it) or by Escape (keeps it as it
@@ -436,16 +445,16 @@ class TracksAreaTest : public QObject {
     const TemporaryFolder folder("tracks-area");
     Area area(folder);
     QTest::mouseClick(area.main.window, Qt::LeftButton, Qt::ControlModifier, area.inLane(5));
-    QTRY_VERIFY(area.main.item("chapterMarker") != nullptr);
+    QTRY_VERIFY(area.marker() != nullptr);
     const QString title = area.chapterTitle();
     QTest::mouseDClick(area.main.window, Qt::LeftButton, {}, area.chapterMarker());
-    QTRY_VERIFY(area.main.item("chapterTitleEditor") != nullptr);
+    QTRY_VERIFY(area.main.item("chapterTitleEditor", area.marker()) != nullptr);
     QTest::keyClick(area.main.window, Qt::Key_Backspace);
     QTest::keyClick(area.main.window, Qt::Key(key));
     QCOMPARE(int(area.chapterCount()), chapters);
     if (chapters == 1) {
       QCOMPARE(area.chapterTitle(), title);
-      QTRY_VERIFY(area.main.item("chapterTitleEditor") == nullptr);
+      QTRY_VERIFY(area.main.item("chapterTitleEditor", area.marker()) == nullptr);
     }
   }
 
@@ -461,11 +470,11 @@ class TracksAreaTest : public QObject {
     const TemporaryFolder folder("tracks-area");
     Area area(folder);
     QTest::mouseClick(area.main.window, Qt::LeftButton, Qt::ControlModifier, area.inLane(5));
-    QTRY_VERIFY(area.main.item("chapterMarker") != nullptr);
+    QTRY_VERIFY(area.marker() != nullptr);
     if (way == 0) {
       QTest::mouseClick(area.main.window, Qt::RightButton, {}, area.chapterMarker());
-      QTRY_VERIFY(area.main.item("deleteChapterItem") != nullptr);
-      area.main.click("deleteChapterItem");
+      QTRY_VERIFY(area.main.item("deleteChapterItem", area.marker()) != nullptr);
+      area.main.click("deleteChapterItem", area.marker());
     } else {
       QTest::mouseClick(area.main.window, Qt::LeftButton, {}, area.chapterMarker());
       QVERIFY(kelto_chapter_is_selected(&area.main.shell.model(), area.chapter()));
@@ -482,10 +491,10 @@ class TracksAreaTest : public QObject {
     const TemporaryFolder folder("tracks-area");
     Area area(folder);
     QTest::mouseClick(area.main.window, Qt::LeftButton, Qt::ControlModifier, area.inLane(5));
-    QTRY_VERIFY(area.main.item("chapterMarker") != nullptr);
+    QTRY_VERIFY(area.marker() != nullptr);
     QTest::mouseClick(area.main.window, Qt::LeftButton, {}, area.chapterMarker());
     QVERIFY(kelto_chapter_is_selected(&area.main.shell.model(), area.chapter()));
-    QTest::mouseClick(area.main.window, Qt::LeftButton, {}, area.inLane(10));
+    QTest::mouseClick(area.main.window, Qt::LeftButton, {}, area.inLane(20));
     QVERIFY(!kelto_chapter_is_selected(&area.main.shell.model(), area.chapter()));
     QTest::mouseClick(area.main.window, Qt::LeftButton, {}, area.chapterMarker());
     QTest::mouseClick(area.main.window, Qt::LeftButton, {}, area.at(300, 60));
@@ -569,10 +578,12 @@ class TracksAreaTest : public QObject {
     const TemporaryFolder folder("tracks-area");
     Area area(folder);
     QQuickItem* waveform = area.main.window->findChild<QQuickItem*>("masterWaveform");
-    QVERIFY(area.main.shell.PlaysAtLeast(0.5));
+    // A second of the tones: 24 columns at the default zoom.
+    QVERIFY(area.main.shell.LoudestMasterPeakUntil(1.0) > 0.5);
     const QRect strip = waveform->mapRectToScene(QRectF(0, 0, 96, waveform->height())).toRect();
     const auto green_columns = [&] {
       const QImage image = area.main.window->grabWindow();
+      image.save(QCoreApplication::applicationDirPath() + "/tracks-area-master.png");
       int columns = 0;
       for (int x = strip.left(); x < strip.right(); ++x) {
         for (int y = strip.top(); y < strip.bottom(); ++y) {
@@ -584,7 +595,7 @@ class TracksAreaTest : public QObject {
       }
       return columns;
     };
-    QTRY_VERIFY(green_columns() > 10);
+    QTRY_VERIFY_WITH_TIMEOUT(green_columns() > 10, 2000);
   }
 };
 

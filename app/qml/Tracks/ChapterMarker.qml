@@ -14,10 +14,11 @@ Item {
     // The drag's distance in whole pixels, never before the timeline's start.
     property real dragOffset: 0
     property bool editing: false
-    readonly property color flagColor: chapter.isSelected ? "#329a53" : "#5063e7"
+    readonly property bool selected: chapter !== null && chapter.isSelected
+    readonly property color flagColor: selected ? "#329a53" : "#5063e7"
 
-    x: chapter.startAt * pixelsPerSecond + dragOffset
-    z: chapter.isSelected ? 1 : 0
+    x: (chapter !== null ? chapter.startAt : 0) * pixelsPerSecond + dragOffset
+    z: selected ? 1 : 0
     width: 10 + title.implicitWidth + 27
 
     function startEditing() {
@@ -71,7 +72,7 @@ Item {
         x: 10
         anchors.verticalCenter: parent.verticalCenter
         visible: !marker.editing
-        text: marker.chapter.title
+        text: marker.chapter !== null ? marker.chapter.title : ""
         color: "white"
         font.family: Fonts.robotoBold
         font.bold: true
