@@ -106,6 +106,51 @@ QVariant QmlViewContext::followPlayheadViewStart(double playhead, double visible
   return start ? QVariant(*start) : QVariant();
 }
 
+double QmlViewContext::wheelScrollDelta(double pixelDelta, double angleDelta) const {
+  return timeline::wheel_scroll_delta(pixelDelta, angleDelta);
+}
+
+double QmlViewContext::pinchZoomDelta(double scaleChange) const {
+  return timeline::pinch_zoom_delta(scaleChange);
+}
+
+double QmlViewContext::miniMapTime(double x, double width, double endOfProject) const {
+  return timeline::mini_map_time(x, width, endOfProject);
+}
+
+QVariantMap QmlViewContext::marqueeSpan(double pressX, double pressY, double x, double y,
+                                        double pixelsPerSecond) const {
+  const timeline::TrackSpan span =
+      timeline::marquee_span({pressX, pressY}, {x, y}, pixelsPerSecond);
+  return {{"firstRow", span.first_row},
+          {"lastRow", span.end_row},
+          {"from", span.from},
+          {"to", span.to}};
+}
+
+QRectF QmlViewContext::regionRect(double anchorTime, double anchorY, double time, double y,
+                                  double pixelsPerSecond, double contentWidth,
+                                  double contentHeight) const {
+  const timeline::Rect rect = timeline::region_rect({anchorTime, anchorY}, {time, y},
+                                                    pixelsPerSecond, contentWidth, contentHeight);
+  return {rect.x, rect.y, rect.width, rect.height};
+}
+
+bool QmlViewContext::isUsableRegion(const QRectF& region) const {
+  return timeline::is_usable_region({region.x(), region.y(), region.width(), region.height()});
+}
+
+QVariantMap QmlViewContext::regionSpan(const QRectF& region, double pixelsPerSecond) const {
+  const timeline::TrackSpan span = timeline::region_span(
+      {region.x(), region.y(), region.width(), region.height()}, pixelsPerSecond);
+  return {
+      {"firstRow", span.first_row}, {"endRow", span.end_row}, {"from", span.from}, {"to", span.to}};
+}
+
+int QmlViewContext::dropRow(double y, int trackCount) const {
+  return timeline::drop_row(y, trackCount).value_or(-1);
+}
+
 double QmlViewContext::clampTrimStart(double newSourceStart, double sourceEnd) const {
   return timeline::clamp_trim_start(newSourceStart, sourceEnd);
 }

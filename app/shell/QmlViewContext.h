@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -51,6 +52,24 @@ class QmlViewContext : public QObject {
   // The view start (seconds) that keeps a followed playhead in sight; undefined to stay.
   Q_INVOKABLE QVariant followPlayheadViewStart(double playhead, double visibleStart,
                                                double visibleEnd) const;
+  // Inverted wheel scroll along one axis: the pixel delta, else the angle delta / 4.
+  Q_INVOKABLE double wheelScrollDelta(double pixelDelta, double angleDelta) const;
+  Q_INVOKABLE double pinchZoomDelta(double scaleChange) const;
+  // The project time a mini-map of `width` shows at `x`.
+  Q_INVOKABLE double miniMapTime(double x, double width, double endOfProject) const;
+  // A marquee's rows (inclusive) and times: {firstRow, lastRow, from, to}.
+  Q_INVOKABLE QVariantMap marqueeSpan(double pressX, double pressY, double x, double y,
+                                      double pixelsPerSecond) const;
+  // The region from an anchor (seconds, content y) to the pointer, snapped to whole tracks.
+  Q_INVOKABLE QRectF regionRect(double anchorTime, double anchorY, double time, double y,
+                                double pixelsPerSecond, double contentWidth,
+                                double contentHeight) const;
+  Q_INVOKABLE bool isUsableRegion(const QRectF& region) const;
+  // A region's rows (the end row is the one after its last) and times: {firstRow, endRow, from,
+  // to}.
+  Q_INVOKABLE QVariantMap regionSpan(const QRectF& region, double pixelsPerSecond) const;
+  // The track row a drop at content height `y` lands on; -1 below the last track.
+  Q_INVOKABLE int dropRow(double y, int trackCount) const;
   Q_INVOKABLE double clampTrimStart(double newSourceStart, double sourceEnd) const;
   Q_INVOKABLE double clampTrimEnd(double newSourceEnd, double sourceStart,
                                   double sourceDuration) const;

@@ -594,6 +594,119 @@ class TimelineMathTest : public QObject {
     QCOMPARE(tl::keeps_trimmed_length(start, end), kept);
   }
 
+  void wheelAndPinchInputTurnIntoScrollAndZoom_data() {
+    QTest::addColumn<double>("pixel_delta");
+    QTest::addColumn<double>("angle_delta");
+    QTest::addColumn<double>("scroll");
+    QTest::newRow("a notch away from the user scrolls back") << 0.0 << 120.0 << -30.0;
+    QTest::newRow("a notch towards the user") << 0.0 << -120.0 << 30.0;
+    QTest::newRow("a high-resolution wheel's pixels win") << 7.0 << 120.0 << -7.0;
+    QTest::newRow("no turn") << 0.0 << 0.0 << 0.0;
+  }
+  void wheelAndPinchInputTurnIntoScrollAndZoom() {
+    QFETCH(double, pixel_delta);
+    QFETCH(double, angle_delta);
+    QFETCH(double, scroll);
+    QCOMPARE(tl::wheel_scroll_delta(pixel_delta, angle_delta), scroll);
+    QCOMPARE(tl::pinch_zoom_delta(0.25), 1.0);
+    QCOMPARE(tl::pinch_zoom_delta(nan), 0.0);
+  }
+
+  void theMiniMapMapsItsWidthOntoTheProject() {
+    QCOMPARE(tl::mini_map_time(50, 200, 40), 10.0);
+    QCOMPARE(tl::mini_map_time(-5, 200, 40), 0.0);
+    QCOMPARE(tl::mini_map_time(500, 200, 40), 40.0);
+    QCOMPARE(tl::mini_map_time(50, 0, 40), 0.0);
+  }
+
+  // Marquees from (press) to (current) at 10 pixels per second.
+  void aMarqueeCoversTheRowsOfItsEdgesAndNoTimeBeforeZero_data() {
+    QTest::addColumn<QPointF>("press");
+    QTest::addColumn<QPointF>("current");
+    QTest::addColumn<int>("first_row");
+    QTest::addColumn<int>("last_row");
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::newRow("down and right") << QPointF(10, 10) << QPointF(50, 160) << 0 << 1 << 1.0 << 5.0;
+    QTest::newRow("up and left") << QPointF(50, 310) << QPointF(10, 149) << 0 << 2 << 1.0 << 5.0;
+    QTest::newRow("left of the timeline")
+        << QPointF(-30, 10) << QPointF(20, 20) << 0 << 0 << 0.0 << 2.0;
+    QTest::newRow("wholly left of it")
+        << QPointF(-30, 10) << QPointF(-10, 20) << 0 << 0 << 0.0 << 0.0;
+  }
+  void aMarqueeCoversTheRowsOfItsEdgesAndNoTimeBeforeZero() {
+    QFETCH(QPointF, press);
+    QFETCH(QPointF, current);
+    QFETCH(int, first_row);
+    QFETCH(int, last_row);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    const tl::TrackSpan span =
+        tl::marquee_span({press.x(), press.y()}, {current.x(), current.y()}, 10);
+    QCOMPARE(span.first_row, first_row);
+    QCOMPARE(span.end_row, last_row);
+    QCOMPARE(span.from, from);
+    QCOMPARE(span.to, to);
+  }
+
+  // Regions at 10 pixels per second in a content of 1000 × 450 (three tracks); anchor and
+  // pointer as (seconds, pixels).
+  void aRegionSnapsToWholeTracksWithinTheContent_data() {
+    QTest::addColumn<QPointF>("anchor");
+    QTest::addColumn<QPointF>("current");
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<bool>("usable");
+    QTest::addColumn<int>("first_row");
+    QTest::addColumn<int>("end_row");
+    QTest::newRow("middle of track 1 to middle of track 2")
+        << QPointF(2, 75) << QPointF(5, 225) << QRectF(20, 0, 30, 300) << true << 0 << 2;
+    QTest::newRow("dragged up and left")
+        << QPointF(5, 225) << QPointF(2, 75) << QRectF(20, 0, 30, 300) << true << 0 << 2;
+    QTest::newRow("past the content")
+        << QPointF(90, 400) << QPointF(120, 700) << QRectF(900, 300, 100, 150) << true << 2 << 3;
+    QTest::newRow("a click") << QPointF(2, 75) << QPointF(2, 75) << QRectF(20, 0, 0, 150) << false
+                             << 0 << 1;
+    QTest::newRow("under a pixel wide")
+        << QPointF(2, 75) << QPointF(2.05, 80) << QRectF(20, 0, 0.5, 150) << false << 0 << 1;
+    QTest::newRow("on a track's edge")
+        << QPointF(2, 150) << QPointF(5, 150) << QRectF(20, 150, 30, 0) << false << 1 << 1;
+    QTest::newRow("below the tracks")
+        << QPointF(2, 500) << QPointF(5, 600) << QRectF(20, 450, 30, 0) << false << 3 << 3;
+  }
+  void aRegionSnapsToWholeTracksWithinTheContent() {
+    QFETCH(QPointF, anchor);
+    QFETCH(QPointF, current);
+    QFETCH(QRectF, rect);
+    QFETCH(bool, usable);
+    QFETCH(int, first_row);
+    QFETCH(int, end_row);
+    const tl::Rect region =
+        tl::region_rect({anchor.x(), anchor.y()}, {current.x(), current.y()}, 10, 1000, 450);
+    QCOMPARE(QRectF(region.x, region.y, region.width, region.height), rect);
+    QCOMPARE(tl::is_usable_region(region), usable);
+    const tl::TrackSpan span = tl::region_span(region, 10);
+    QCOMPARE(span.first_row, first_row);
+    QCOMPARE(span.end_row, end_row);
+    QCOMPARE(span.from, rect.x() / 10);
+    QCOMPARE(span.to, rect.right() / 10);
+  }
+
+  void aDropLandsOnATrackOrNowhere_data() {
+    QTest::addColumn<double>("y");
+    QTest::addColumn<int>("row");  // -1: refused
+    QTest::newRow("first track") << 0.0 << 0;
+    QTest::newRow("second track") << 160.0 << 1;
+    QTest::newRow("last pixel of the last track") << 449.0 << 2;
+    QTest::newRow("below the last track") << 450.0 << -1;
+    QTest::newRow("above the tracks") << -1.0 << -1;
+    QTest::newRow("not a number") << nan << -1;
+  }
+  void aDropLandsOnATrackOrNowhere() {
+    QFETCH(double, y);
+    QFETCH(int, row);
+    QCOMPARE(tl::drop_row(y, 3).value_or(-1), row);
+  }
+
   void theViewContextOffersTheSameArithmetic() {
     const QmlViewContext context;
     QCOMPARE(context.formatTimeDisplay(3723.45), QString("01:02:03.450"));
@@ -618,6 +731,19 @@ class TimelineMathTest : public QObject {
     QCOMPARE(context.trimStartOffset(-2, 1, 5, 3), -1.0);
     QCOMPARE(context.trimEndOffset(9, 1, 5, 8), 3.0);
     QCOMPARE(context.draggedFadeDuration(0.5, -1), 0.0);
+    QCOMPARE(context.wheelScrollDelta(0, 120), -30.0);
+    QCOMPARE(context.pinchZoomDelta(0.5), 2.0);
+    QCOMPARE(context.miniMapTime(50, 200, 40), 10.0);
+    const QVariantMap marquee = context.marqueeSpan(-30, 10, 50, 160, 10);
+    QCOMPARE(marquee.value("lastRow").toInt(), 1);
+    QCOMPARE(marquee.value("from").toDouble(), 0.0);
+    const QRectF region = context.regionRect(2, 75, 5, 225, 10, 1000, 450);
+    QCOMPARE(region, QRectF(20, 0, 30, 300));
+    QVERIFY(context.isUsableRegion(region));
+    QVERIFY(!context.isUsableRegion(QRectF(20, 0, 0, 150)));
+    QCOMPARE(context.regionSpan(region, 10).value("endRow").toInt(), 2);
+    QCOMPARE(context.dropRow(450, 3), -1);
+    QCOMPARE(context.dropRow(160, 3), 1);
   }
 };
 

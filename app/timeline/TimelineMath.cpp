@@ -344,6 +344,82 @@ bool keeps_trimmed_length(double start, double end) {
   return end - start >= min_trimmed_length - rounding;
 }
 
+double wheel_scroll_delta(double pixel_delta, double angle_delta) {
+  const double delta = pixel_delta != 0 ? pixel_delta : angle_delta / 4;
+  return finite(delta) ? -delta : 0;
+}
+
+double pinch_zoom_delta(double scale_change) {
+  return finite(scale_change) ? 4 * scale_change : 0;
+}
+
+double mini_map_time(double x, double width, double end_of_project) {
+  if (!(width > 0) || !finite(width) || !finite(x) || !finite(end_of_project)) {
+    return 0;
+  }
+  return end_of_project * std::clamp(x, 0.0, width) / width;
+}
+
+namespace {
+
+int row_at(double y) {
+  return finite(y) ? static_cast<int>(std::floor(y / track_row_height)) : 0;
+}
+
+double time_at(double x, double pixels_per_second) {
+  if (!(pixels_per_second > 0) || !finite(x)) {
+    return 0;
+  }
+  return std::max(0.0, x / pixels_per_second);
+}
+
+}  // namespace
+
+TrackSpan marquee_span(Point press, Point current, double pixels_per_second) {
+  return {row_at(std::min(press.y, current.y)), row_at(std::max(press.y, current.y)),
+          time_at(std::min(press.x, current.x), pixels_per_second),
+          time_at(std::max(press.x, current.x), pixels_per_second)};
+}
+
+Rect region_rect(Point anchor, Point current, double pixels_per_second, double content_width,
+                 double content_height) {
+  const double width = finite(content_width) ? std::max(0.0, content_width) : 0;
+  const double height = finite(content_height) ? std::max(0.0, content_height) : 0;
+  const auto x_of = [&](double seconds) {
+    const double x = seconds * pixels_per_second;
+    return finite(x) ? std::clamp(x, 0.0, width) : 0.0;
+  };
+  const auto snapped = [&](double y, double (*round)(double)) {
+    const double row_y = round(y / track_row_height) * track_row_height;
+    return finite(row_y) ? std::clamp(row_y, 0.0, height) : 0.0;
+  };
+  const double left = x_of(std::min(anchor.x, current.x));
+  const double right = x_of(std::max(anchor.x, current.x));
+  const double top = snapped(std::min(anchor.y, current.y), std::floor);
+  const double bottom = snapped(std::max(anchor.y, current.y), std::ceil);
+  return {left, top, right - left, std::max(0.0, bottom - top)};
+}
+
+bool is_usable_region(const Rect& region) {
+  return region.width >= 1 && region.height > 0;
+}
+
+TrackSpan region_span(const Rect& region, double pixels_per_second) {
+  return {row_at(region.y), row_at(region.y + region.height), time_at(region.x, pixels_per_second),
+          time_at(region.x + region.width, pixels_per_second)};
+}
+
+std::optional<int> drop_row(double y, int track_count) {
+  if (!finite(y) || y < 0) {
+    return std::nullopt;
+  }
+  const int row = row_at(y);
+  if (row >= track_count) {
+    return std::nullopt;
+  }
+  return row;
+}
+
 double clamp_trim_start(double new_source_start, double source_end) {
   const double latest = source_end - min_trimmed_length;
   if (std::isnan(new_source_start) || !(latest > 0)) {

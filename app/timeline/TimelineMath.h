@@ -209,6 +209,37 @@ std::int64_t drag_track_offset(std::int64_t current_offset, double pointer_y, do
 
 // Whether `time` lies strictly inside `start`..`end` (a split there leaves two clips).
 bool is_strictly_inside(double time, double start, double end);
+// The scroll of one wheel event along one axis: the pixel delta of a high-resolution wheel, else
+// the angle delta / 4, inverted so that turning the wheel towards the user moves the view down.
+double wheel_scroll_delta(double pixel_delta, double angle_delta);
+// The zoom change of a pinch whose scale changed by `scale_change` since its last update.
+double pinch_zoom_delta(double scale_change);
+// The time that a mini-map `width` pixels wide shows at `x`, within the project.
+double mini_map_time(double x, double width, double end_of_project);
+
+// ---- Selections on the tracks ----
+
+inline constexpr double track_row_height = 150;
+// Tracks and times that a marquee or region covers. Rows of a marquee are inclusive; the region
+// hands the row after its last as `end_row`.
+struct TrackSpan {
+  int first_row = 0;
+  int end_row = 0;
+  double from = 0;
+  double to = 0;
+};
+// The marquee between two content points: the rows of its top and bottom edges and the times of
+// its left and right edges, never before the start of the timeline.
+TrackSpan marquee_span(Point press, Point current, double pixels_per_second);
+// The region between an anchor and the pointer (x in seconds, y in content pixels), snapped to
+// whole tracks and kept within the content.
+Rect region_rect(Point anchor, Point current, double pixels_per_second, double content_width,
+                 double content_height);
+// Whether a region covers anything: at least a pixel wide and a track tall.
+bool is_usable_region(const Rect& region);
+TrackSpan region_span(const Rect& region, double pixels_per_second);
+// The track row a drop at content height `y` lands on; none below the last track.
+std::optional<int> drop_row(double y, int track_count);
 
 // ---- Trimming and fades ----
 
