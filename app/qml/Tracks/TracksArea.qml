@@ -131,12 +131,12 @@ Rectangle {
         }
     }
 
-    Shortcut {
-        sequences: ["Delete", "Backspace"]
-        enabled: !Project.isRecording
-        onActivated: {
-            Project.deleteAllSelectedClips()
-            Project.deleteSelectedChapter()
-        }
+    // Placeholders for the menu's zoom items until the area anchors its zoom at the playhead.
+    function changeZoomLevel(delta, anchor) {
+        const zoom = ViewContext.clampZoomLevel(ViewContext.zoomLevelForPixelsPerSecond(area.pixelsPerSecond) + delta)
+        Project.pixelsPerSecond = ViewContext.pixelsPerSecondForZoomLevel(zoom)
+    }
+    function resetZoomLevel() {
+        Project.pixelsPerSecond = 24
     }
 }
