@@ -26,12 +26,29 @@ ApplicationWindow {
     // What to do once the save dialog is answered: called with whether the project was saved.
     property var pendingSaveHandler: null
 
+    // The export window's choices, kept for the export file dialog's answer.
+    property string exportFormat: "MP3"
+    property int exportSampleRate: 44100
+    property int exportChannelCount: 1
+
     menuBar: MainMenu {
+        objectName: "mainMenu"
         onNewProject: mainWindow.guardUnsavedChanges(() => Project.resetProject())
         onLoadProject: openDialog.open()
+        onLoadProjectBy: (file_url) => mainWindow.guardUnsavedChanges(() => mainWindow.openProject(file_url))
         onSaveProject: mainWindow.saveProject(() => {})
         onSaveProjectAs: mainWindow.askWhereToSave(() => {})
         onImportAudio: importDialog.open()
+        onExportAudio: mainWindow.makeKeyAndOrderFront(exportWindow)
+        onZoomIn: tracksArea.changeZoomLevel(0.5)
+        onZoomOut: tracksArea.changeZoomLevel(-0.5)
+        onResetZoomLevel: tracksArea.resetZoomLevel()
+        onTogglePlayback: Project.togglePlayback()
+        onToggleRecording: Project.toggleRecording()
+        onShowPreferences: mainWindow.makeKeyAndOrderFront(preferencesWindow)
+        onShowAbout: mainWindow.makeKeyAndOrderFront(aboutWindow)
+        onSelectClipsOnTrackFromPlayhead: tracksArea.trackList.selectClips(0, tracksArea.trackList.numberOfTracks - 1,
+            Project.playheadPositionInSeconds, -1, SelectionStyle.Mono)
         onQuit: mainWindow.close()
     }
 
@@ -98,6 +115,28 @@ ApplicationWindow {
     // Shows the effect catalogue; `handler` receives the chosen plugin id.
     function selectEffect(title, handler) {
         effectsWindow.choose(title, handler)
+    function makeKeyAndOrderFront(window) {
+        window.show()
+        window.raise()
+        window.requestActivate()
+    }
+
+    function askWhereToExport(format, sampleRate, channelCount) {
+        exportWindow.close()
+        if (format === "MP3") {
+            exportDialog.defaultSuffix = "mp3"
+            exportDialog.nameFilters = ["*.mp3"]
+        } else if (format === "WAV") {
+            exportDialog.defaultSuffix = "wav"
+            exportDialog.nameFilters = ["*.wav"]
+        } else {
+            console.error("unsupported format: " + format)
+            return
+        }
+        exportFormat = format
+        exportSampleRate = sampleRate
+        exportChannelCount = channelCount
+        exportDialog.open()
     }
 
     function showAlert(title, message) {
@@ -119,15 +158,6 @@ ApplicationWindow {
                 + current_version + "), would you like to upgrade?"
             versionDialog.open()
         }
-    }
-
-    Shortcut {
-        sequence: "Space"
-        onActivated: Project.togglePlayback()
-    }
-    Shortcut {
-        sequence: "Ctrl+R"
-        onActivated: Project.toggleRecording()
     }
 
     HeaderArea {
@@ -234,7 +264,20 @@ ApplicationWindow {
         onRejected: mainWindow.pendingSaveHandler = null
     }
     FileDialog {
+        id: exportDialog
+        objectName: "exportDialog"
+        fileMode: FileDialog.SaveFile
+        acceptLabel: "Export"
+        defaultSuffix: "mp3"
+        nameFilters: ["*.mp3"]
+        currentFolder: ViewContext.musicFolderUrl()
+        selectedFile: ViewContext.musicFolderUrl() + "/Untitled Export"
+        onAccepted: Project.exportAudioFile(selectedFile, mainWindow.exportFormat, mainWindow.exportSampleRate,
+            mainWindow.exportChannelCount)
+    }
+    FileDialog {
         id: openDialog
+        objectName: "openDialog"
         fileMode: FileDialog.OpenFile
         acceptLabel: "Open"
         nameFilters: ["*.halvory"]
@@ -242,9 +285,24 @@ ApplicationWindow {
     }
     FileDialog {
         id: importDialog
+        objectName: "importDialog"
         fileMode: FileDialog.OpenFile
         acceptLabel: "Import"
         nameFilters: ["*.wav *.mp3"]
         onAccepted: Project.importAudioFile(selectedFile, -1, -1)
+    }
+
+    ExportWindow {
+        id: exportWindow
+        objectName: "exportWindow"
+        onStartExport: (format, sampleRate, channelCount) => mainWindow.askWhereToExport(format, sampleRate, channelCount)
+    }
+    PreferencesWindow {
+        id: preferencesWindow
+        objectName: "preferencesWindow"
+    }
+    AboutWindow {
+        id: aboutWindow
+        objectName: "aboutWindow"
     }
 }

@@ -52,6 +52,19 @@ bool QmlViewContext::isSingleFileWithExtension(const QList<QUrl>& urls,
   return dot >= 0 && extensions.contains(name.mid(dot + 1).toLower());
 }
 
+QUrl QmlViewContext::urlOfLocalFile(const QString& file_path) const {
+  return QUrl::fromLocalFile(file_path);
+}
+
+QString QmlViewContext::recordingFormat(int samplesPerSecond) const {
+  if (samplesPerSecond <= 0) {
+    return QStringLiteral("WAV, 16 bits per sample");
+  }
+  // 44100 reads "44.1", 48000 "48".
+  const QString kilohertz = QString::number(samplesPerSecond / 1000.0, 'g', 6);
+  return QString("WAV, %1 kHz, 16 bits per sample").arg(kilohertz);
+}
+
 QUrl QmlViewContext::musicFolderUrl() const {
   return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
 }
@@ -61,6 +74,38 @@ QString QmlViewContext::releaseNotesUrl() const {
   const QString base =
       QString::fromUtf8(configured != nullptr ? configured : HALVORY_RELEASE_SERVICE_URL);
   return base.isEmpty() ? QString() : base + "/releases";
+}
+
+namespace {
+
+constexpr const char* website = "https://halvory.org";
+
+struct CommunityPage {
+  const char* title;
+  const char* path;
+};
+constexpr CommunityPage community_pages[] = {{"Community Forum", "/forum"},
+                                             {"Report an Issue", "/issues"}};
+
+}  // namespace
+
+QString QmlViewContext::releasePageUrl() const {
+  const QString notes = releaseNotesUrl();
+  return notes.isEmpty() ? QString(website) + "/releases" : notes;
+}
+
+QString QmlViewContext::communityPageTitle(int index) const {
+  return index == 0 || index == 1 ? QString(community_pages[index].title) : QString();
+}
+
+QString QmlViewContext::communityPageUrl(int index) const {
+  return index == 0 || index == 1 ? QString(website) + community_pages[index].path : QString();
+}
+
+QString QmlViewContext::durationText(int samples, int samplesPerSecond) const {
+  const double milliseconds =
+      samplesPerSecond > 0 ? static_cast<double>(samples) / samplesPerSecond * 1000 : 0;
+  return QString::number(milliseconds, 'f', 1) + " ms";
 }
 
 QString QmlViewContext::formatTimeDisplay(double seconds) const {

@@ -27,10 +27,22 @@ class QmlViewContext : public QObject {
   // Whether a drag carries exactly one file whose extension (lower case) is in the list.
   Q_INVOKABLE bool isSingleFileWithExtension(const QList<QUrl>& urls,
                                              const QStringList& extensions) const;
+  // The URL of a local path; "#", "?" and "%" in a name stay part of the path.
+  Q_INVOKABLE QUrl urlOfLocalFile(const QString& file_path) const;
   // The user's music folder, where the file dialogs start.
   Q_INVOKABLE QUrl musicFolderUrl() const;
+  // What recordings are written as at the device's rate, e.g. "WAV, 44.1 kHz, 16 bits per
+  // sample"; without the rate while no device runs.
+  Q_INVOKABLE QString recordingFormat(int samplesPerSecond) const;
   // The release notes of the release service, or empty when no service is set.
   Q_INVOKABLE QString releaseNotesUrl() const;
+  // Where "Check for Updates" leads: the release notes, or the product's public release page.
+  Q_INVOKABLE QString releasePageUrl() const;
+  // The two community pages of the Help menu and the About window (index 0 or 1).
+  Q_INVOKABLE QString communityPageTitle(int index) const;
+  Q_INVOKABLE QString communityPageUrl(int index) const;
+  // A device duration as the preferences show it: "5.8 ms"; 0 without a sample rate.
+  Q_INVOKABLE QString durationText(int samples, int samplesPerSecond) const;
 
   // The header's time display, "HH:MM:SS.mmm", every field from the rounded milliseconds.
   Q_INVOKABLE QString formatTimeDisplay(double seconds) const;

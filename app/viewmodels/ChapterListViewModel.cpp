@@ -135,6 +135,7 @@ void ChapterListViewModel::selectChapter(int chapter_id) {
                                   static_cast<std::uint64_t>(chapter_id));
   project_->deselectAllClips();
   EmitSelectionOnEveryItem();
+  emit project_->hasSelectedChaptersChanged();
 }
 
 void ChapterListViewModel::deselectChapter() {
@@ -144,6 +145,7 @@ void ChapterListViewModel::deselectChapter() {
   }
   kelto_controller_deselect_chapter(&project_->GetDataModelController());
   EmitSelectionOnEveryItem();
+  emit project_->hasSelectedChaptersChanged();
 }
 
 }  // namespace vorrand::vexal

@@ -38,6 +38,9 @@ ProjectViewModel::ProjectViewModel(Application& application, KeltoController& co
   connect(this, &ProjectViewModel::pluginSwapped, this, &PluginSlotDataAdaptor::UpdateFxSlots);
   connect(this, &ProjectViewModel::updatePluginSlotState, this,
           &PluginSlotDataAdaptor::UpdateFxSlotStates);
+  // Undo, redo, a reload or a deleted chapter may take the selected chapter away.
+  connect(this, &ProjectViewModel::chaptersDidReload, this,
+          &ProjectViewModel::hasSelectedChaptersChanged);
 }
 
 ProjectViewModel::~ProjectViewModel() {
@@ -174,6 +177,11 @@ void ProjectViewModel::DidChangeProject() {
 }
 
 void ProjectViewModel::ReloadProject(const std::function<void()>& action) {
+  if (waiting_export_) {
+    // It was asked for with the project that is going away.
+    waiting_export_.reset();
+    HandleExportFinished(QString(), QString());
+  }
   end_of_content_ = 0;
   unloadAllPlugins();
   orvo_audio_engine_reset(&engine_);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -62,7 +63,7 @@ class ProjectViewModel : public PluginSlotDataAdaptor, public PluginHostProject 
   Q_PROPERTY(bool canUndo MEMBER can_undo_ NOTIFY canUndoChanged)
   Q_PROPERTY(bool canPaste READ GetCanPaste NOTIFY canPasteChanged)
   Q_PROPERTY(bool hasSelectedClips READ GetHasSelectedClips NOTIFY hasSelectedClipsChanged)
-  Q_PROPERTY(bool hasSelectedChapters READ GetHasSelectedChapters CONSTANT)
+  Q_PROPERTY(bool hasSelectedChapters READ GetHasSelectedChapters NOTIFY hasSelectedChaptersChanged)
   Q_PROPERTY(bool playheadFollowModeOn MEMBER playhead_follow_mode_ NOTIFY playheadFollowModeOnChanged)
   Q_PROPERTY(bool selectionRegionOn MEMBER selection_region_on_ NOTIFY selectionRegionOnChanged)
   Q_PROPERTY(bool isPluginScanInProgress MEMBER plugin_scan_in_progress_ NOTIFY isPluginScanInProgressChanged)
@@ -169,7 +170,8 @@ class ProjectViewModel : public PluginSlotDataAdaptor, public PluginHostProject 
   void KeepMountedPluginAlive(std::shared_ptr<AbstractPluginInstance> instance);
   void DropMountedPlugin(const AbstractPluginInstance* instance);
   std::size_t GetKeptAlivePluginCount() const { return kept_alive_plugins_.size(); }
-  // Cancels a running export and waits for nothing; the engine's release joins its worker.
+  // Cancels a running export and drops one waiting for audio; waits for nothing (the engine's
+  // release joins its worker).
   void CancelExport();
   // Whether audio files of the open project are still being read (to their end), and those that
   // could not be.
@@ -223,6 +225,8 @@ class ProjectViewModel : public PluginSlotDataAdaptor, public PluginHostProject 
   void canUndoChanged();
   void canPasteChanged();
   void hasSelectedClipsChanged();
+  // The chapter list emits it when it selects or deselects; a chapter reload emits it too.
+  void hasSelectedChaptersChanged();
   void playheadFollowModeOnChanged();
   void selectionRegionOnChanged();
   void isPluginScanInProgressChanged();
@@ -295,6 +299,8 @@ class ProjectViewModel : public PluginSlotDataAdaptor, public PluginHostProject 
   void ResetPlaybackSequenceIfNeeded();
   void UpdateAppVersionChecking();
   void UpdatePluginScanner();
+  void StartExportWhenAudioIsRead();
+  void StartExport();
   void MovePlayheadTo(double seconds);
 
   // Plugins.
@@ -338,6 +344,15 @@ class ProjectViewModel : public PluginSlotDataAdaptor, public PluginHostProject 
   float master_right_avg_ = 0;
   double export_progress_ = -1;
   bool export_requested_ = false;
+  // An export asked for while the project's audio is still being read; the tick starts it once
+  // every file is in memory, so that the file holds all of it.
+  struct ExportRequest {
+    QString path;
+    bool is_mp3 = true;
+    int sample_rate = 0;
+    int channel_count = 0;
+  };
+  std::optional<ExportRequest> waiting_export_;
   std::vector<std::unique_ptr<AbstractPluginInstance>> export_plugin_instances_;
   bool can_redo_ = false;
   bool can_undo_ = false;

@@ -81,6 +81,8 @@ void ProjectViewModel::Update() {
   emit trackOutputChannelsLevelChanged();
   UpdateRecordingSession();
   ResetPlaybackSequenceIfNeeded();
+  // After the rebuild, so that the export renders the sequence of every clip read.
+  StartExportWhenAudioIsRead();
   emit updatePluginSlotState();
   UpdateAppVersionChecking();
   UpdatePluginScanner();
@@ -121,10 +123,16 @@ void ProjectViewModel::HandleEngineUpdate(const OrvoAudioEngineUpdate& update) {
     case BufferUpdated:
       emit audioBufferUpdated(text_of(update.a));
       break;
-    case BufferCompleted:
-      decoding_buffer_ids_.erase(text_of(update.a).toStdString());
+    case BufferCompleted: {
+      // The worker answers in order: while the file's new buffer is not yet created, this ends
+      // a reading begun before the reload (an import of the same file), not the project's own.
+      const std::string id = text_of(update.a).toStdString();
+      if (pending_buffer_ids_.count(id) == 0) {
+        decoding_buffer_ids_.erase(id);
+      }
       emit promptMessageOccurred(PromptMessageTypeClass::Info, QString());
       break;
+    }
     case ImportFailed:
       HandleImportFailed(text_of(update.a), text_of(update.b));
       break;
@@ -471,6 +479,28 @@ void ProjectViewModel::exportAudioFile(const QUrl& file_url, const QString& form
   if (IsEngineRecording() || export_requested_ || export_progress_ != -1) {
     return;
   }
+  // A file of a project just opened may still be reading: the renderer would take the missing
+  // part for silence. The tick starts the export once it is all in memory.
+  export_requested_ = true;
+  waiting_export_ =
+      ExportRequest{file_url.toLocalFile(), format != "WAV", sample_rate, channel_count};
+}
+
+void ProjectViewModel::StartExportWhenAudioIsRead() {
+  if (!waiting_export_ || IsProjectAudioPending()) {
+    return;
+  }
+  if (IsEngineRecording()) {
+    waiting_export_.reset();
+    HandleExportFinished(QString(), QString());
+    return;
+  }
+  StartExport();
+}
+
+void ProjectViewModel::StartExport() {
+  const ExportRequest request = *waiting_export_;
+  waiting_export_.reset();
   const std::unique_ptr<OrvoChapterSequence, decltype(&orvo_chapter_sequence_release)> chapters(
       orvo_chapter_sequence_create(), &orvo_chapter_sequence_release);
   const std::uint64_t chapter_count = kelto_controller_get_number_of_chapters(&controller_);
@@ -491,8 +521,8 @@ void ProjectViewModel::exportAudioFile(const QUrl& file_url, const QString& form
     if (!description) {
       continue;
     }
-    auto copy =
-        description->CreatePluginInstance(loader_, sample_rate, channel_count, export_block_size);
+    auto copy = description->CreatePluginInstance(loader_, request.sample_rate,
+                                                  request.channel_count, export_block_size);
     if (!copy) {
       continue;
     }
@@ -500,14 +530,19 @@ void ProjectViewModel::exportAudioFile(const QUrl& file_url, const QString& form
     orvo_plugin_substitution_map_insert(substitutions.get(), live.get(), copy.get());
     export_plugin_instances_.push_back(std::move(copy));
   }
-  export_requested_ = true;
-  orvo_audio_engine_export_to_file(
-      &engine_, file_url.toLocalFile().toUtf8().constData(), format == "WAV" ? 0 : 1,
-      static_cast<std::uint16_t>(channel_count), static_cast<std::uint32_t>(sample_rate),
-      export_block_size, chapters.get(), substitutions.get());
+  orvo_audio_engine_export_to_file(&engine_, request.path.toUtf8().constData(),
+                                   request.is_mp3 ? 1 : 0,
+                                   static_cast<std::uint16_t>(request.channel_count),
+                                   static_cast<std::uint32_t>(request.sample_rate),
+                                   export_block_size, chapters.get(), substitutions.get());
 }
 
 void ProjectViewModel::CancelExport() {
+  // Called on the way out: nobody waits for word of an export that never started.
+  if (waiting_export_) {
+    waiting_export_.reset();
+    export_requested_ = false;
+  }
   orvo_audio_engine_cancel_export(&engine_);
 }
 

@@ -351,17 +351,4 @@ Rectangle {
             maximumX: timelineHeaderBar.width - 1
         }
     }
-
-    Shortcut {
-        sequences: ["Delete", "Backspace"]
-        enabled: !Project.isRecording
-        onActivated: {
-            if (Project.selectionRegionOn) {
-                Project.selectionRegionDeleted()
-                return
-            }
-            Project.deleteAllSelectedClips()
-            Project.deleteSelectedChapter()
-        }
-    }
 }

@@ -290,8 +290,13 @@ void AudioEngine::export_to_file(const std::filesystem::path& path, bool is_mp3,
                                  std::uint32_t block_size, std::optional<ChapterSequence> chapters,
                                  const std::unordered_map<void*, void*>& substitutions) {
   const AudioRenderer* live = renderer();
+  // The newest sequence handed over, even when the audio thread has not taken it yet: an export
+  // started right after an edit or a reload renders what the project holds now.
   DeferredShared<PlaybackSequence> sequence =
-      live ? live->current_sequence() : DeferredShared<PlaybackSequence>::make(collector_);
+      !live                    ? DeferredShared<PlaybackSequence>::make(collector_)
+      : io_->sequences.pending ? *io_->sequences.pending
+      : io_->sequences.current ? *io_->sequences.current
+                               : live->current_sequence();
   if (chapters) {
     chapters->finalise(sequence->length());
   }
