@@ -115,6 +115,8 @@ ApplicationWindow {
     // Shows the effect catalogue; `handler` receives the chosen plugin id.
     function selectEffect(title, handler) {
         effectsWindow.choose(title, handler)
+    }
+
     function makeKeyAndOrderFront(window) {
         window.show()
         window.raise()
