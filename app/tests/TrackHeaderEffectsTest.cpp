@@ -15,7 +15,10 @@ using halvory::testing::TemporaryFolder;
 
 namespace {
 
-using Window = MainWindowHarness;
+// Tall enough that the third track's header is not under the master track.
+struct Window : MainWindowHarness {
+  Window() { window->resize(1280, 1000); }
+};
 constexpr int master = -1;
 constexpr int scan_timeout_ms = 300000;
 
