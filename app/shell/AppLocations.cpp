@@ -43,4 +43,19 @@ QString open_source_licenses_file() {
   return QFileInfo::exists(installed) ? installed : program.absoluteFilePath(name);
 }
 
+QUrl local_file_url(const QUrl& url) {
+  if (!url.scheme().isEmpty() || !url.path().startsWith('/')) {
+    return url;
+  }
+  // Read as a URL, "#" and "?" in a file name started a fragment or a query.
+  QString path = url.path(QUrl::FullyDecoded);
+  if (url.hasQuery()) {
+    path += '?' + url.query(QUrl::FullyDecoded);
+  }
+  if (url.hasFragment()) {
+    path += '#' + url.fragment(QUrl::FullyDecoded);
+  }
+  return QUrl::fromLocalFile(path);
+}
+
 }  // namespace vorrand::vexal

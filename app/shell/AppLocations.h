@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 namespace vorrand::vexal {
 
@@ -17,5 +18,9 @@ QString version_settings_file();
 QString autosave_file_for(const QString& project_path);
 // The licence page in the installed share folder (beside the build's program when run from it).
 QString open_source_licenses_file();
+
+// A file chosen in a dialog as a "file:" URL. Qt's own save dialog can hand back an absolute path
+// without a scheme, which would otherwise read as no file at all.
+QUrl local_file_url(const QUrl& url);
 
 }  // namespace vorrand::vexal

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "TestMain.h"
+#include "shell/AppLocations.h"
 #include "shell/OwningCString.h"
 #include "shell/QmlLogger.h"
 #include "shell/QmlViewContext.h"
@@ -86,6 +87,22 @@ class ShellUtilitiesTest : public QObject {
       QCOMPARE(context.platformSpecificKeyName(key), key);
     }
     QCOMPARE(context.portableFontPointSize(16), 12.0);
+  }
+
+  // Qt's own save dialog hands back a typed name as a path without a scheme.
+  void aChosenFileBecomesAFileUrl_data() {
+    QTest::addColumn<QUrl>("chosen");
+    QTest::addColumn<QUrl>("used");
+    QTest::newRow("path without a scheme")
+        << QUrl("/music/My Show #2.halvory") << QUrl::fromLocalFile("/music/My Show #2.halvory");
+    QTest::newRow("file URL") << QUrl::fromLocalFile("/music/a.wav")
+                              << QUrl::fromLocalFile("/music/a.wav");
+    QTest::newRow("relative name") << QUrl("a.wav") << QUrl("a.wav");
+  }
+  void aChosenFileBecomesAFileUrl() {
+    QFETCH(QUrl, chosen);
+    QFETCH(QUrl, used);
+    QCOMPARE(local_file_url(chosen), used);
   }
 
   void theStartupArgumentIsMadeAbsolute() {

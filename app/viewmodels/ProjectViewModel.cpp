@@ -276,7 +276,8 @@ void ProjectViewModel::MovePlayheadTo(double seconds) {
   emit playheadPositionInSecondsChanged();
 }
 
-ProjectFileIOStateClass::Value ProjectViewModel::loadProjectFrom(const QUrl& file_url) {
+ProjectFileIOStateClass::Value ProjectViewModel::loadProjectFrom(const QUrl& chosen_url) {
+  const QUrl file_url = local_file_url(chosen_url);
   const QString path = file_url.toLocalFile();
   // A file that does not open leaves the current project, whose plugins are mounted again from
   // the model: their unsaved settings must be there.
@@ -313,7 +314,8 @@ bool ProjectViewModel::UpdatePluginStateAndSave(const QString& path) {
   return kelto_controller_save_project_to(&controller_, path.toUtf8().constData());
 }
 
-bool ProjectViewModel::saveProjectTo(const QUrl& file_url, bool update_project_load_path) {
+bool ProjectViewModel::saveProjectTo(const QUrl& chosen_url, bool update_project_load_path) {
+  const QUrl file_url = local_file_url(chosen_url);
   const QString path = file_url.toLocalFile();
   if (!UpdatePluginStateAndSave(path)) {
     emit projectFilePathFailed(path);

@@ -451,7 +451,9 @@ void ProjectViewModel::setMasterGain(double gain) {
   UpdateUndoRedoState();
 }
 
-void ProjectViewModel::importAudioFile(const QUrl& file_url, int at_index, double at_start_in_sec) {
+void ProjectViewModel::importAudioFile(const QUrl& chosen_url, int at_index,
+                                       double at_start_in_sec) {
+  const QUrl file_url = local_file_url(chosen_url);
   if (IsEngineRecording()) {
     return;
   }
@@ -473,8 +475,9 @@ void ProjectViewModel::importAudioFile(const QUrl& file_url, int at_index, doubl
                              QString("Importing '%1'...").arg(file_url.fileName()));
 }
 
-void ProjectViewModel::exportAudioFile(const QUrl& file_url, const QString& format, int sample_rate,
-                                       int channel_count) {
+void ProjectViewModel::exportAudioFile(const QUrl& chosen_url, const QString& format,
+                                       int sample_rate, int channel_count) {
+  const QUrl file_url = local_file_url(chosen_url);
   // One export at a time: its plugin copies stay alive until the engine reports it finished.
   if (IsEngineRecording() || export_requested_ || export_progress_ != -1) {
     return;
