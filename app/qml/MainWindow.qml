@@ -25,6 +25,8 @@ ApplicationWindow {
     property var pendingAction: null
     // What to do once the save dialog is answered: called with whether the project was saved.
     property var pendingSaveHandler: null
+    // What to do once replacing an existing file is confirmed.
+    property var pendingReplaceAction: null
 
     // The export window's choices, kept for the export file dialog's answer.
     property string exportFormat: "MP3"
@@ -115,6 +117,18 @@ ApplicationWindow {
     // Shows the effect catalogue; `handler` receives the chosen plugin id.
     function selectEffect(title, handler) {
         effectsWindow.choose(title, handler)
+    }
+
+    // Qt's own save dialog does not ask before replacing a file; `action` runs once it may.
+    function confirmReplacing(file_url, action) {
+        if (!ViewContext.fileExists(file_url)) {
+            action()
+            return
+        }
+        pendingReplaceAction = action
+        replaceDialog.message = "\"" + ViewContext.getFileNameWithExtension(file_url.toString())
+            + "\" already exists.\nDo you want to replace it?"
+        replaceDialog.open()
     }
 
     function makeKeyAndOrderFront(window) {
@@ -228,6 +242,21 @@ ApplicationWindow {
         onAborted: mainWindow.pendingAction = null
     }
     ModalDialog {
+        id: replaceDialog
+        objectName: "replaceDialog"
+        x: (mainWindow.width - width) / 2
+        y: 228
+        title: "Replace File?"
+        confirmText: "Replace"
+        abortText: "Cancel"
+        onConfirmed: {
+            const action = mainWindow.pendingReplaceAction
+            mainWindow.pendingReplaceAction = null
+            action()
+        }
+        onAborted: mainWindow.pendingReplaceAction = null
+    }
+    ModalDialog {
         id: alertDialog
         objectName: "alertDialog"
         x: (mainWindow.width - width) / 2
@@ -260,8 +289,11 @@ ApplicationWindow {
         onAccepted: {
             const handler = mainWindow.pendingSaveHandler
             mainWindow.pendingSaveHandler = null
-            if (Project.saveProjectTo(selectedFile, true) && handler)
-                handler()
+            const file = selectedFile
+            mainWindow.confirmReplacing(file, () => {
+                if (Project.saveProjectTo(file, true) && handler)
+                    handler()
+            })
         }
         onRejected: mainWindow.pendingSaveHandler = null
     }
@@ -274,8 +306,11 @@ ApplicationWindow {
         nameFilters: ["*.mp3"]
         currentFolder: ViewContext.musicFolderUrl()
         selectedFile: ViewContext.musicFolderUrl() + "/Untitled Export"
-        onAccepted: Project.exportAudioFile(selectedFile, mainWindow.exportFormat, mainWindow.exportSampleRate,
-            mainWindow.exportChannelCount)
+        onAccepted: {
+            const file = selectedFile
+            mainWindow.confirmReplacing(file, () => Project.exportAudioFile(file, mainWindow.exportFormat,
+                mainWindow.exportSampleRate, mainWindow.exportChannelCount))
+        }
     }
     FileDialog {
         id: openDialog

@@ -9,6 +9,7 @@
 #define HALVORY_RELEASE_SERVICE_URL ""
 #endif
 
+#include "shell/AppLocations.h"
 #include "timeline/TimelineMath.h"
 
 namespace vorrand::vexal {
@@ -50,6 +51,11 @@ bool QmlViewContext::isSingleFileWithExtension(const QList<QUrl>& urls,
   const QString name = urls.front().toString();
   const qsizetype dot = name.lastIndexOf('.');
   return dot >= 0 && extensions.contains(name.mid(dot + 1).toLower());
+}
+
+bool QmlViewContext::fileExists(const QUrl& file_url) const {
+  const QUrl url = local_file_url(file_url);
+  return url.isLocalFile() && QFileInfo::exists(url.toLocalFile());
 }
 
 QUrl QmlViewContext::urlOfLocalFile(const QString& file_path) const {

@@ -27,6 +27,8 @@ class QmlViewContext : public QObject {
   // Whether a drag carries exactly one file whose extension (lower case) is in the list.
   Q_INVOKABLE bool isSingleFileWithExtension(const QList<QUrl>& urls,
                                              const QStringList& extensions) const;
+  // Whether a file chosen in a dialog exists already (saving there replaces it).
+  Q_INVOKABLE bool fileExists(const QUrl& file_url) const;
   // The URL of a local path; "#", "?" and "%" in a name stay part of the path.
   Q_INVOKABLE QUrl urlOfLocalFile(const QString& file_path) const;
   // The user's music folder, where the file dialogs start.
