@@ -296,6 +296,7 @@ class ProjectViewModel : public PluginSlotDataAdaptor, public PluginHostProject 
   void UpdateInputChannel();
   void UpdateMasterOutputChannel();
   void UpdateRecordingSession();
+  void GrowRecordingClip();
   void ResetPlaybackSequenceIfNeeded();
   void UpdateAppVersionChecking();
   void UpdatePluginScanner();

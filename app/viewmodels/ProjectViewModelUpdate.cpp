@@ -322,9 +322,12 @@ void ProjectViewModel::UpdateMasterOutputChannel() {
 }
 
 void ProjectViewModel::UpdateRecordingSession() {
-  if (!IsEngineRecording()) {
-    return;
+  if (IsEngineRecording()) {
+    GrowRecordingClip();
   }
+}
+
+void ProjectViewModel::GrowRecordingClip() {
   const std::int64_t clip = kelto_controller_update_recording(&controller_);
   emit clipsUpdated({static_cast<int>(clip)});
   end_of_content_ = std::max(end_of_content_, playhead_position_);
@@ -437,7 +440,14 @@ void ProjectViewModel::startRecording() {
 }
 
 void ProjectViewModel::stopRecording() {
+  const bool was_recording = IsEngineRecording();
   orvo_audio_engine_stop_recording(&engine_);
+  if (was_recording) {
+    // The take ends where the engine stopped it, not at the last tick.
+    kelto_controller_set_playhead_position_in_seconds(
+        &controller_, orvo_audio_engine_get_playhead_position(&engine_));
+    GrowRecordingClip();
+  }
   emit recordingWillStop();
   kelto_controller_end_recording(&controller_);
   emit recordingDidStop();

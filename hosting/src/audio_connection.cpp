@@ -6,6 +6,33 @@ namespace {
 
 constexpr int block_size = 256;
 constexpr double sample_rate = 44100.0;
+// A JACK client announces itself through a socket named after the client alone, so two programs
+// opening clients of the same name at the same moment, even on different servers, can take each
+// other's reply and both fail. A later try, after a pause of random length, succeeds.
+constexpr int open_attempts = 4;
+
+// Runs `attempt` until it succeeds or the attempts run out, pausing for a random while in between.
+template <typename Attempt>
+bool with_retries(Attempt attempt) {
+  for (int tries = 1;; ++tries) {
+    if (attempt()) {
+      return true;
+    }
+    if (tries == open_attempts) {
+      return false;
+    }
+    juce::Thread::sleep(juce::Random::getSystemRandom().nextInt({10, 60}));
+  }
+}
+
+// Whether the type offers an output; it scans again while inputs or outputs are missing.
+bool scan_finds_devices(juce::AudioIODeviceType& type) {
+  with_retries([&] {
+    type.scanForDevices();
+    return !type.getDeviceNames(true).isEmpty() && !type.getDeviceNames(false).isEmpty();
+  });
+  return !type.getDeviceNames(false).isEmpty();
+}
 
 }  // namespace
 
@@ -13,18 +40,18 @@ AudioConnection::AudioConnection(AudioCallback callback) : callback_(std::move(c
   juce::MessageManager::getInstance();
   // On Linux a running JACK server is the device to use; without one, ALSA's default.
   for (auto* type : devices_.getAvailableDeviceTypes()) {
-    if (type->getTypeName() == "JACK") {
-      type->scanForDevices();
-      if (!type->getDeviceNames(false).isEmpty()) {
-        devices_.setCurrentAudioDeviceType("JACK", false);
-      }
+    if (type->getTypeName() == "JACK" && scan_finds_devices(*type)) {
+      devices_.setCurrentAudioDeviceType("JACK", false);
     }
   }
-  devices_.initialiseWithDefaultDevices(2, 2);  // an error here leaves us without sound
-  juce::AudioDeviceManager::AudioDeviceSetup setup = devices_.getAudioDeviceSetup();
-  setup.bufferSize = block_size;
-  setup.sampleRate = sample_rate;
-  devices_.setAudioDeviceSetup(setup, false);
+  juce::AudioDeviceManager::AudioDeviceSetup preferred;
+  preferred.bufferSize = block_size;
+  preferred.sampleRate = sample_rate;
+  // Without any device we stay silent; that is not an error.
+  with_retries([&] {
+    devices_.initialise(2, 2, nullptr, true, {}, &preferred);
+    return devices_.getCurrentAudioDevice() != nullptr;
+  });
   devices_.addAudioCallback(&callback_);
 }
 
@@ -36,7 +63,7 @@ AudioConnection::~AudioConnection() {
 std::vector<std::string> AudioConnection::DeviceNames(bool inputs) {
   std::vector<std::string> names;
   if (auto* type = devices_.getCurrentDeviceTypeObject()) {
-    type->scanForDevices();
+    scan_finds_devices(*type);
     for (const auto& name : type->getDeviceNames(inputs)) {
       names.push_back(name.toStdString());
     }
@@ -66,7 +93,7 @@ void AudioConnection::SetInputOutputDevices(const std::string& input, const std:
   setup.outputDeviceName = juce::String::fromUTF8(output.c_str());
   setup.bufferSize = block_size;
   setup.sampleRate = sample_rate;
-  devices_.setAudioDeviceSetup(setup, true);
+  with_retries([&] { return devices_.setAudioDeviceSetup(setup, true).isEmpty(); });
 }
 
 }  // namespace vorrand::vexal

@@ -144,7 +144,8 @@ TEST_F(RecordingTest, EachUpdateTakesAFifthOfASecondIntoTheLiveWaveform) {
   EXPECT_EQ(zoomed->size(), 11u);  // x = 0, 0.01, … 0.1
   engine.stop_recording();
   wait_for_read_back();
-  EXPECT_EQ(pcm16_of(path).size(), 9600u);  // one channel; only what was drained was written
+  // One channel, with the frames the ring still held at the stop.
+  EXPECT_EQ(pcm16_of(path).size(), static_cast<std::size_t>(rate));
 }
 
 TEST_F(RecordingTest, ARecordingNeedsInputsAndASecondStartClosesTheFirstFile) {

@@ -146,8 +146,11 @@ bool RecordingController::start(const std::filesystem::path& path) {
     log_line(std::string("[ERROR] failed to start recording: ") + error.what());
     return false;
   }
+  // What is still in the ring belongs to the take this one replaces, or, without one, to a
+  // block the audio thread rendered while the last take was stopping.
+  take_everything_from_ring();
   writer_commands_->send(recording_command::Start{path, std::move(file), channel_count_});
-  active_.emplace(ActiveRecording{path, 0, RecordingAudioDecimator(sample_rate_)});
+  active_.emplace(ActiveRecording{path, 0, RecordingAudioDecimator(sample_rate_), false});
   return true;
 }
 
@@ -155,17 +158,21 @@ std::optional<RecordingWriteFailure> RecordingController::update() {
   std::optional<RecordingWriteFailure> failure = writer_failures_->try_receive();
   if (failure && active_ && active_->path == failure->path) {
     active_->frame_count = std::min(active_->frame_count, failure->frames_written);
-    return failure;  // the take ends here; what is still in the ring is not written
-  }
-  const std::size_t taken = ring_->pop(std::span(drain_));
-  if (taken == 0) {
+    active_->writer_failed = true;  // the take ends here; what is still in the ring is not written
     return failure;
   }
-  const auto frames = std::span(drain_).first(taken);
-  if (active_) {
-    active_->decimator.process(frames);
-    active_->frame_count += taken;
+  take_from_ring();
+  return failure;
+}
+
+std::size_t RecordingController::take_from_ring() {
+  const std::size_t taken = ring_->pop(std::span(drain_));
+  if (taken == 0 || !active_ || active_->writer_failed) {
+    return taken;
   }
+  const auto frames = std::span(drain_).first(taken);
+  active_->decimator.process(frames);
+  active_->frame_count += taken;
   std::vector<float> samples;
   samples.reserve(taken * channel_count_);
   for (const AudioFrame& frame : frames) {
@@ -175,13 +182,20 @@ std::optional<RecordingWriteFailure> RecordingController::update() {
     }
   }
   writer_commands_->send(recording_command::Samples{std::move(samples)});
-  return failure;
+  return taken;
+}
+
+void RecordingController::take_everything_from_ring() {
+  while (take_from_ring() > 0) {
+  }
 }
 
 std::optional<FinishedRecording> RecordingController::finish() {
   if (!active_) {
     return std::nullopt;
   }
+  // The audio thread has stopped pushing: the frames up to the stop belong to the take.
+  take_everything_from_ring();
   auto closed = std::make_shared<std::promise<void>>();
   FinishedRecording finished{active_->path, active_->frame_count, sample_rate_, channel_count_,
                              closed->get_future().share()};

@@ -74,7 +74,7 @@ class RecordingController {
   // Answers a write failure the writer reported, if any; the active recording's frame count then
   // covers only what reached the file.
   std::optional<RecordingWriteFailure> update();
-  // Ends the active recording, if any.
+  // Ends the active recording, if any, with every frame the ring still holds.
   std::optional<FinishedRecording> finish();
 
   const std::optional<std::filesystem::path> active_path() const;
@@ -85,7 +85,13 @@ class RecordingController {
     std::filesystem::path path;
     std::uint64_t frame_count = 0;
     RecordingAudioDecimator decimator;
+    bool writer_failed = false;
   };
+
+  // Takes up to a fifth of a second of frames into the active recording (or drops them when
+  // none is active); answers how many it took.
+  std::size_t take_from_ring();
+  void take_everything_from_ring();
 
   std::shared_ptr<RecordingRing> ring_;
   std::vector<AudioFrame> drain_;
