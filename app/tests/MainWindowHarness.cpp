@@ -28,6 +28,19 @@ void MainWindowHarness::click(const char* name, QObject* scope) const {
   QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
 }
 
+void MainWindowHarness::chooseInFileDialog(const char* name, const QUrl& file) const {
+  // Qt's own dialog takes its selection when it opens and answers with that.
+  find(name)->setProperty("selectedFile", file);
+}
+
+bool MainWindowHarness::acceptFileDialog(const char* name) const {
+  QObject* dialog = find(name);
+  if (!QTest::qWaitFor([&] { return dialog->property("visible").toBool(); })) {
+    return false;
+  }
+  return QMetaObject::invokeMethod(dialog, "accept");
+}
+
 bool MainWindowHarness::dialogOpen(const char* name) const {
   return find(name)->property("opened").toBool();
 }

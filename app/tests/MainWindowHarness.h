@@ -22,6 +22,10 @@ class MainWindowHarness {
   QQuickItem* item(const char* name, QObject* scope = nullptr) const;
   // Clicks the centre of the item named `name` inside `scope` (the window when null).
   void click(const char* name, QObject* scope = nullptr) const;
+  // Chooses `file` in the file dialog named `name` before it opens, as a user would there.
+  void chooseInFileDialog(const char* name, const QUrl& file) const;
+  // Waits until the file dialog named `name` opens and accepts it; false when it did not open.
+  bool acceptFileDialog(const char* name) const;
   // Whether the popup or dialog named `name` is open.
   bool dialogOpen(const char* name) const;
   // Shows the window and waits until it has keyboard focus.

@@ -140,6 +140,42 @@ class MainWindowTest : public QObject {
       kelto_controller_destroy(reread);
     }
   }
+
+  void aSaveOverAnExistingFileAsksFirst_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("replace") << "confirmButton" << true;
+    QTest::newRow("cancel") << "abortButton" << false;
+  }
+  void aSaveOverAnExistingFileAsksFirst() {
+    QFETCH(QString, answer);
+    QFETCH(bool, replaced);
+    const TemporaryFolder folder("main-window-replace");
+    const auto earlier = folder / "Show.halvory";
+    std::ofstream(earlier) << "an earlier show";
+    Window main;
+    QVERIFY(main.activate());
+    main.shell.AddTrack();
+
+    main.chooseInFileDialog("saveDialog", url_of(earlier));
+    QTest::keyClick(main.window, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(main.acceptFileDialog("saveDialog"));
+    QTRY_VERIFY(main.dialogOpen("replaceDialog"));
+    QCOMPARE(main.find("replaceDialog")->property("message").toString(),
+             QString("\"Show.halvory\" already exists.\nDo you want to replace it?"));
+    main.click(answer.toUtf8().constData(), main.find("replaceDialog"));
+    QTRY_VERIFY(!main.dialogOpen("replaceDialog"));
+
+    QCOMPARE(main.shell.project().GetProjectLoadPath() == url_of(earlier), replaced);
+    KeltoController* reread = kelto_controller_create();
+    QCOMPARE(kelto_controller_load_project_from(reread, earlier.c_str()) == 0, replaced);
+    kelto_controller_destroy(reread);
+    if (!replaced) {
+      std::ifstream kept(earlier);
+      QCOMPARE(std::string(std::istreambuf_iterator<char>(kept), {}),
+               std::string("an earlier show"));
+    }
+  }
 };
 
 }  // namespace vorrand::vexal::testing

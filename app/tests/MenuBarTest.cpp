@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 
 #include "MainWindowHarness.h"
 #include "TestMain.h"
@@ -118,17 +119,23 @@ struct WavFormat {
   int rate = 0;
 };
 
+// The format chunk wherever it sits: a WAV file may hold other chunks before it.
 WavFormat read_wav_format(const std::filesystem::path& path) {
   const std::vector<char> bytes = halvory::testing::read_bytes(path);
-  WavFormat format;
-  if (bytes.size() >= 28) {
-    std::uint16_t channels = 0;
-    std::uint32_t rate = 0;
-    std::memcpy(&channels, bytes.data() + 22, 2);
-    std::memcpy(&rate, bytes.data() + 24, 4);
-    format = {channels, static_cast<int>(rate)};
+  std::size_t chunk = 12;  // after "RIFF", the size and "WAVE"
+  while (chunk + 8 <= bytes.size()) {
+    std::uint32_t size = 0;
+    std::memcpy(&size, bytes.data() + chunk + 4, 4);
+    if (std::string_view(bytes.data() + chunk, 4) == "fmt " && chunk + 16 <= bytes.size()) {
+      std::uint16_t channels = 0;
+      std::uint32_t rate = 0;
+      std::memcpy(&channels, bytes.data() + chunk + 10, 2);
+      std::memcpy(&rate, bytes.data() + chunk + 12, 4);
+      return {channels, static_cast<int>(rate)};
+    }
+    chunk += 8 + size + (size % 2);
   }
-  return format;
+  return {};
 }
 
 // Chooses `entry` in the drop-down named `name` of `window` with the mouse.
@@ -145,23 +152,6 @@ void choose_in_drop_down(QQuickWindow* window, const char* name, const QString& 
   QQuickItem* choice = nullptr;
   QTRY_VERIFY((choice = visible_item(window, "QQuickItemDelegate", entry)) != nullptr);
   click_item(choice);
-}
-
-// Answers the open save dialog of the window with a file name in `folder` and its accept
-// button.
-void answer_save_dialog(Window& main, const char* dialog, const std::filesystem::path& folder,
-                        const QString& name, const QString& accept) {
-  QObject* files = main.find(dialog);
-  files->setProperty("currentFolder", url_of(folder));
-  QQuickItem* field = nullptr;
-  QTRY_VERIFY((field = main.window->findChild<QQuickItem*>("fileNameTextField")) != nullptr &&
-              field->isVisible());
-  field->forceActiveFocus();
-  QTest::keyClick(main.window, Qt::Key_A, Qt::ControlModifier);
-  for (const QChar letter : name) {
-    QTest::keyClick(main.window, letter.toLatin1());
-  }
-  click_item(visible_item(main.window, "QQuickAbstractButton", accept));
 }
 
 }  // namespace
@@ -586,20 +576,17 @@ class MenuBarTest : public QObject {
       choose_in_drop_down(options, "channelsMenu", channels);
     }
     QSignalSpy finished(&main.shell.project(), &ProjectViewModel::exportFinished);
+    const auto output = folder / ("Episode." + suffix.toStdString());
+    main.chooseInFileDialog("exportDialog", url_of(output));
 
     click_item(item_in(options, "startExportButton"));
 
     QTRY_VERIFY(!options->isVisible());
+    QVERIFY(main.acceptFileDialog("exportDialog"));
     QObject* files = main.find("exportDialog");
-    QTRY_VERIFY(files->property("visible").toBool());
     QCOMPARE(files->property("defaultSuffix").toString(), suffix);
     QCOMPARE(files->property("nameFilters").toStringList(), QStringList{"*." + suffix});
-    // The non-native dialog keeps its Export button disabled after typed names in Qt 6.4; its
-    // answer is still to be driven.
-    QSKIP("answering the non-native export dialog by typing is not driven yet");
-    answer_save_dialog(main, "exportDialog", folder.path(), "Episode", "Export");
     QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 30000);
-    const auto output = folder / ("Episode." + suffix.toStdString());
     QCOMPARE(finished.at(0).at(0).toString(), QString::fromStdString(output.string()));
     QCOMPARE(finished.at(0).at(1).toString(), QString());
     if (suffix == "mp3") {
@@ -716,10 +703,16 @@ class MenuBarTest : public QObject {
     QQuickItem* icon = item_in(about, "aboutIcon");
     QTRY_COMPARE(icon->property("status").toInt(), 1);  // Image.Ready
     QCOMPARE(icon->property("sourceSize").toSize(), QSize(256, 256));
-    // Ctrl+W hides it again.
-    QVERIFY(QTest::qWaitForWindowActive(about));
-    QTest::keyClick(about, Qt::Key_W, Qt::ControlModifier);
-    QTRY_VERIFY(!about->isVisible());
+    // Ctrl+W hides it again. On a loaded display the main window can take the focus back just
+    // after the About window got it; the key counts only where the focus is.
+    QVERIFY(QTest::qWaitFor([&] {
+      if (about->isActive()) {
+        QTest::keyClick(about, Qt::Key_W, Qt::ControlModifier);
+      } else {
+        about->requestActivate();
+      }
+      return !about->isVisible();
+    }));
   }
 };
 

@@ -85,6 +85,22 @@ QString track_name(Window& main, int row) {
   return copy;
 }
 
+// The text of the tool tip of `control` once the pointer rests on it; empty when none shows.
+QString tool_tip_of(QQuickItem* control) {
+  QObject* tip = nullptr;
+  for (QObject* child : control->findChildren<QObject*>()) {
+    if (child->inherits("QQuickToolTip")) {
+      tip = child;
+      break;
+    }
+  }
+  QTest::mouseMove(control->window(), centre_of(control));
+  if (tip == nullptr || !QTest::qWaitFor([&] { return tip->property("visible").toBool(); })) {
+    return {};
+  }
+  return tip->property("text").toString();
+}
+
 // The header of a track row, or the master's header.
 QQuickItem* header_of(Window& main, int row) {
   if (row == master) {
@@ -316,6 +332,29 @@ class TrackHeaderEffectsTest : public QObject {
     QVERIFY(slot_control(main, row, 1, "removeButton") == nullptr);
   }
 
+  // A project from a computer with other plugins: the slot names the one that is not here and
+  // can still be removed.
+  void aPluginThatIsNotInstalledIsShownAsMissing() {
+    const TemporaryFolder folder("track-header");
+    Window main;
+    QVERIFY(main.activate());
+    std::int64_t new_slot = -1;
+    std::int64_t replaced = -1;
+    kelto_controller_mount_plugin(&main.shell.model(), master, 1, "VST3:Nowhere-0000",
+                                  "Nowhere Reverb", nullptr, 0, &new_slot, &replaced);
+    QVERIFY(new_slot >= 0);
+    const auto file = folder / "Elsewhere.halvory";
+    QVERIFY(main.shell.project().saveProjectTo(url_of(file), true));
+
+    QCOMPARE(main.shell.project().loadProjectFrom(url_of(file)), ProjectFileIOStateClass::Success);
+    QTRY_COMPARE(slot_text(main, master, 1), QString("(Missing) Nowhere Reverb"));
+    QVERIFY(plugin_at(main.shell, master, 1) == nullptr);
+
+    click(slot_control(main, master, 1, "removeButton"));
+    QCOMPARE(slot_id(main, master, 1), -1);
+    QTRY_COMPARE(slot_text(main, master, 1), QString("Empty"));
+  }
+
   void draggingASlotOntoAnotherTrackSwapsThem_data() {
     QTest::addColumn<bool>("target_occupied");
     QTest::newRow("onto an empty slot") << false;
@@ -489,24 +528,34 @@ class TrackHeaderEffectsTest : public QObject {
   void spaceStillPlaysAfterASwitchIsClicked_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("property");
-    QTest::newRow("solo") << "soloButton"
-                          << "isSolo";
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("solo")
+        << "soloButton"
+        << "isSolo"
+        << "Unsolo Track\nIf any tracks are solo, then all non-solo tracks will be "
+           "silent during playback.";
     QTest::newRow("mute") << "muteButton"
-                          << "isMute";
+                          << "isMute"
+                          << "Unmute Track\nA muted track will be silent during playback.";
     QTest::newRow("arm") << "armButton"
-                         << "isArmedForRecording";
+                         << "isArmedForRecording"
+                         << "Arm Track for Recording\nWhen armed, all new recordings are added to "
+                            "this track.";
   }
   void spaceStillPlaysAfterASwitchIsClicked() {
     QFETCH(QString, button);
     QFETCH(QString, property);
+    QFETCH(QString, tip);
     Window main;
     QVERIFY(main.activate());
     add_tracks_until(main, 2);
     QTRY_VERIFY(header_of(main, 1) != nullptr);
 
-    click(items_named(header_of(main, 1), button).value(0));
+    QQuickItem* control = items_named(header_of(main, 1), button).value(0);
+    click(control);
     QObject* track = header_of(main, 1)->property("track").value<QObject*>();
     QTRY_VERIFY(track->property(property.toUtf8().constData()).toBool());
+    QCOMPARE(tool_tip_of(control), tip);
     // Any press on a header selects its track.
     QVERIFY(track->property("isSelected").toBool());
 

@@ -197,6 +197,35 @@ class TracksAreaTest : public QObject {
              area.contentX() / area.pixelsPerSecond());
   }
 
+  // With the view at 2 s of 200 pixels per second, the knob drags the playhead from 3 s, within
+  // the visible timeline.
+  void theKnobDragsThePlayheadWithinTheView_data() {
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<double>("seconds");
+    QTest::newRow("half a second right") << 100 << 3.5;
+    QTest::newRow("far left stops at the view's start") << -2000 << 2.0;
+    QTest::newRow("far right stops at the view's end") << 4000 << -1.0;
+  }
+  void theKnobDragsThePlayheadWithinTheView() {
+    QFETCH(int, dx);
+    QFETCH(double, seconds);
+    const TemporaryFolder folder("tracks-area");
+    Area area(folder);
+    area.zoomTo(std::log2(200.0) + 2);
+    area.scrollTo(400);
+    area.main.shell.project().SetPlayheadPositionInSeconds(3);
+    auto* knob = area.main.window->findChild<QQuickItem*>("playheadKnob");
+    auto* playhead = area.main.window->findChild<QQuickItem*>("playhead");
+    QTRY_COMPARE(playhead->x(), 200.0);
+    if (seconds < 0) {
+      seconds = (400 + playhead->property("maximumX").toDouble()) / 200;
+    }
+    const QPoint from = knob->mapToScene(QPointF(8, 8)).toPoint();
+
+    area.drag(from, from + QPoint(dx, 0), Qt::NoModifier);
+    QCOMPARE(area.main.shell.project().property("playheadPositionInSeconds").toDouble(), seconds);
+  }
+
   void zoomingStopsAtItsLimits_data() {
     QTest::addColumn<int>("angle");
     QTest::addColumn<double>("pixels_per_second");
@@ -315,14 +344,40 @@ class TracksAreaTest : public QObject {
     QVERIFY(!area.main.shell.project().property("selectionRegionOn").toBool());
   }
 
-  void theMenusCutOfARegionReachesTheModel() {
+  // A region over 1.25-2.5 s of tracks 1 and 2, then a command from the menu bar or from the
+  // region's own menu.
+  void theRegionsCommandsReachTheModel_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("Cut from the menu bar") << "" << true << true;
+    QTest::newRow("Cut Region") << "cutRegionItem" << true << true;
+    QTest::newRow("Copy Region") << "copyRegionItem" << false << true;
+    QTest::newRow("Delete Region") << "deleteRegionItem" << true << false;
+  }
+  void theRegionsCommandsReachTheModel() {
+    QFETCH(QString, item);
+    QFETCH(bool, cut);
+    QFETCH(bool, copied);
     const TemporaryFolder folder("tracks-area");
     Area area(folder);
     area.drag(area.at(60, 75), area.at(30, 225), Qt::AltModifier);
-    emit area.main.shell.project().selectionRegionCut();
-    QCOMPARE(area.clips(1), (std::vector<Region>{{1, 1.25}, {2.5, 3}}));
-    QVERIFY(area.main.shell.project().GetCanPaste());
-    QVERIFY(area.main.item("regionSelection") == nullptr);
+    QVERIFY(area.main.item("regionSelection") != nullptr);
+
+    if (item.isEmpty()) {
+      emit area.main.shell.project().selectionRegionCut();
+    } else {
+      QTest::mouseClick(area.main.window, Qt::RightButton, {}, area.at(45, 150));
+      QTRY_VERIFY(area.main.dialogOpen("regionMenu"));
+      QTRY_VERIFY(area.main.item(item.toUtf8().constData()) != nullptr);
+      area.main.click(item.toUtf8().constData());
+    }
+    QTRY_VERIFY(area.main.item("regionSelection") == nullptr);
+    QCOMPARE(area.clips(0), cut ? (std::vector<Region>{{0, 1.25}}) : (std::vector<Region>{{0, 2}}));
+    QCOMPARE(area.clips(1),
+             cut ? (std::vector<Region>{{1, 1.25}, {2.5, 3}}) : (std::vector<Region>{{1, 3}}));
+    QCOMPARE(area.clips(2), (std::vector<Region>{{2, 4}}));
+    QCOMPARE(area.main.shell.project().GetCanPaste(), copied);
   }
 
   // Regions that cover nothing: they go on release, and Delete then edits nothing.
