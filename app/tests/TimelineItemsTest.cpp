@@ -356,6 +356,15 @@ class TimelineItemsTest : public QObject {
       const int lane = y / 7;
       QCOMPARE(row(y), lane < 3 && y % 7 < 6 ? lanes[lane] : empty);
     }
+
+    // Polling asks for a repaint only when the picture changed: a new selection or a new size.
+    QVERIFY(!map.refresh());
+    kelto_controller_deselect_all_clips(&model);
+    QVERIFY(map.refresh());
+    painted(map);
+    QVERIFY(!map.refresh());
+    map.setSize({120, 28});
+    QVERIFY(map.refresh());
   }
 
   void writingAnEqualValueEmitsNothing() {

@@ -24,6 +24,7 @@ struct Rect {
   double y = 0;
   double width = 0;
   double height = 0;
+  bool operator==(const Rect&) const = default;
 };
 
 // Below this scale the ruler has no interval and the waveform no columns worth drawing.

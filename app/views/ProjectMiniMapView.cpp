@@ -5,7 +5,6 @@
 #include <QRectF>
 
 #include "kelto.h"
-#include "timeline/TimelineMath.h"
 
 namespace vorrand::vexal {
 
@@ -32,9 +31,10 @@ void fill_all(QPainter* painter, const QList<timeline::Rect>& rects, QRgb color,
 
 ProjectMiniMapView::ProjectMiniMapView(QQuickItem* parent) : QQuickPaintedItem(parent) {}
 
-void ProjectMiniMapView::paint(QPainter* painter) {
+ProjectMiniMapView::Picture ProjectMiniMapView::read_picture() const {
+  Picture picture;
   if (project_ == nullptr) {
-    return;
+    return picture;
   }
   KeltoController* model = &project_->GetDataModelController();
   const std::uint64_t track_count = kelto_controller_get_number_of_tracks(model);
@@ -42,11 +42,8 @@ void ProjectMiniMapView::paint(QPainter* painter) {
       timeline::mini_map_layout(width(), height(), project_->GetEndOfProjectInSeconds(),
                                 static_cast<std::int64_t>(track_count));
   if (!layout) {
-    return;
+    return picture;
   }
-  QList<timeline::Rect> normal;
-  QList<timeline::Rect> selected;
-  QList<timeline::Rect> recording;
   for (std::uint64_t row = 0; row < track_count; ++row) {
     const auto track_id =
         static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(model, row));
@@ -58,18 +55,31 @@ void ProjectMiniMapView::paint(QPainter* painter) {
       const timeline::Rect rect = timeline::mini_map_clip(*layout, static_cast<std::int64_t>(row),
                                                           region.from_sec, region.to_sec);
       if (kelto_clip_is_recording(model, clip_id)) {
-        recording.append(rect);
+        picture.recording.append(rect);
       } else if (kelto_clip_is_selected(model, clip_id)) {
-        selected.append(rect);
+        picture.selected.append(rect);
       } else {
-        normal.append(rect);
+        picture.normal.append(rect);
       }
     }
   }
+  return picture;
+}
+
+void ProjectMiniMapView::paint(QPainter* painter) {
+  painted_ = read_picture();
   painter->setPen(Qt::NoPen);
-  fill_all(painter, normal, clip_color, true);
-  fill_all(painter, selected, selected_clip_color, true);
-  fill_all(painter, recording, recording_clip_color, false);
+  fill_all(painter, painted_.normal, clip_color, true);
+  fill_all(painter, painted_.selected, selected_clip_color, true);
+  fill_all(painter, painted_.recording, recording_clip_color, false);
+}
+
+bool ProjectMiniMapView::refresh() {
+  if (read_picture() == painted_) {
+    return false;
+  }
+  update();
+  return true;
 }
 
 }  // namespace vorrand::vexal

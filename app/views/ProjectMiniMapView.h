@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QQuickPaintedItem>
+
+#include "timeline/TimelineMath.h"
 
 #include "viewmodels/ProjectViewModel.h"
 
 namespace vorrand::vexal {
 
 // An overview of every clip of the project, one thin lane per track, read from the model on each
-// paint. Repaints only when asked (update()).
+// paint. Repaints only when asked: update() always, refresh() when the picture would change.
 class ProjectMiniMapView : public QQuickPaintedItem {
   Q_OBJECT
   // clang-format off
@@ -24,12 +27,26 @@ class ProjectMiniMapView : public QQuickPaintedItem {
   explicit ProjectMiniMapView(QQuickItem* parent = nullptr);
 
   void paint(QPainter* painter) override;
+  // Reads the model and repaints when what it shows differs from the last paint; answers whether
+  // it asked for a repaint. Polled from QML, so an idle window draws nothing.
+  Q_INVOKABLE bool refresh();
 
  signals:
   void projectChanged();
 
  private:
+  // The clips' rectangles by how they are drawn.
+  struct Picture {
+    QList<timeline::Rect> normal;
+    QList<timeline::Rect> selected;
+    QList<timeline::Rect> recording;
+    bool operator==(const Picture&) const = default;
+  };
+
+  Picture read_picture() const;
+
   ProjectViewModel* project_ = nullptr;
+  Picture painted_;
 };
 
 }  // namespace vorrand::vexal

@@ -28,7 +28,7 @@ Rectangle {
                     interval: 200
                     running: true
                     repeat: true
-                    onTriggered: map.update()
+                    onTriggered: map.refresh()
                 }
             }
             Rectangle {
