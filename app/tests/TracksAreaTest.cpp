@@ -486,6 +486,39 @@ class TracksAreaTest : public QObject {
     QVERIFY(area.main.item("chapterTitleEditor", area.marker()) == nullptr);
   }
 
+  // Ctrl+Shift+A at 2.5 s: the clips of tracks 2 and 3 reach past it, track 1's ends before.
+  void selectAllFromPlayheadTakesTheClipsAfterIt() {
+    const TemporaryFolder folder("tracks-area");
+    Area area(folder);
+    area.main.shell.project().SetPlayheadPositionInSeconds(2.5);
+    QTest::keyClick(area.main.window, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE(area.selectedRows(), (std::set<int>{1, 2}));
+  }
+
+  void theLaneAndMarkerMenusAddAndRenameChapters() {
+    const TemporaryFolder folder("tracks-area");
+    Area area(folder);
+    QTest::mouseClick(area.main.window, Qt::RightButton, {}, area.inLane(5));
+    QTRY_VERIFY(area.main.item("addChapterItem") != nullptr);
+    area.main.click("addChapterItem");
+    QTRY_COMPARE(area.chapterCount(), std::uint64_t(1));
+    QCOMPARE(area.chapterStart(), 5.0);
+    QTRY_VERIFY(area.marker() != nullptr);
+
+    QTest::mouseClick(area.main.window, Qt::RightButton, {}, area.chapterMarker());
+    QTRY_VERIFY(area.main.item("renameChapterItem", area.marker()) != nullptr);
+    area.main.click("renameChapterItem", area.marker());
+    QTRY_VERIFY(area.main.item("chapterTitleEditor", area.marker()) != nullptr);
+    QTRY_VERIFY(area.main.item("chapterTitleEditor", area.marker())->hasActiveFocus());
+    QTest::keyClick(area.main.window, Qt::Key_A, Qt::ControlModifier);
+    for (const char letter : std::string("Intro")) {
+      QTest::keyClick(area.main.window, letter);
+    }
+    QTest::keyClick(area.main.window, Qt::Key_Return);
+    QCOMPARE(area.chapterTitle(), QString("Intro"));
+    QCOMPARE(area.chapterCount(), std::uint64_t(1));
+  }
+
   // Renaming ends with an emptied title by Return (deletes it) or by Escape (keeps it as it
   // was).
   void anEmptiedChapterTitleDeletesOnlyWhenConfirmed_data() {
