@@ -59,6 +59,32 @@ class MainWindowTest : public QObject {
                                    "/main-window-project.png");
   }
 
+  // The header's buttons: play and stop, then a take on the armed first track.
+  void theHeaderPlaysAndRecords() {
+    Window main;
+    QVERIFY(main.activate());
+    ProjectViewModel& project = main.shell.project();
+    QTRY_VERIFY_WITH_TIMEOUT(orvo_audio_engine_get_sample_rate(&main.shell.engine()) != 0, 10000);
+    const auto track =
+        static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&main.shell.model(), 0));
+    QVERIFY(kelto_track_is_armed_for_recording(&main.shell.model(), track));
+
+    main.click("playButton");
+    QTRY_VERIFY(project.GetIsPlaying());
+    main.click("playButton");
+    QTRY_VERIFY(!project.GetIsPlaying());
+
+    main.click("recordButton");
+    QTRY_VERIFY(project.GetIsRecording());
+    main.click("recordButton");
+    QTRY_VERIFY(!project.GetIsRecording());
+    QTRY_COMPARE(kelto_controller_get_number_of_clips(&main.shell.model(), track),
+                 std::uint64_t(1));
+    QVERIFY(project.GetIsPlaying());
+    main.click("playButton");
+    QTRY_VERIFY(!project.GetIsPlaying());
+  }
+
   void theTimeDisplayShowsThePlayhead_data() {
     QTest::addColumn<double>("seconds");
     QTest::addColumn<QString>("shown");
