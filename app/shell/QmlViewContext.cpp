@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 
 #include <cstdlib>
+#include <iterator>
 
 #ifndef HALVORY_RELEASE_SERVICE_URL
 #define HALVORY_RELEASE_SERVICE_URL ""
@@ -53,6 +54,10 @@ bool QmlViewContext::isSingleFileWithExtension(const QList<QUrl>& urls,
   return dot >= 0 && extensions.contains(name.mid(dot + 1).toLower());
 }
 
+int QmlViewContext::trackRowHeight() const {
+  return static_cast<int>(timeline::track_row_height);
+}
+
 bool QmlViewContext::fileExists(const QUrl& file_url) const {
   const QUrl url = local_file_url(file_url);
   return url.isLocalFile() && QFileInfo::exists(url.toLocalFile());
@@ -93,6 +98,10 @@ struct CommunityPage {
 constexpr CommunityPage community_pages[] = {{"Community Forum", "/forum"},
                                              {"Report an Issue", "/issues"}};
 
+bool is_community_page(int index) {
+  return index >= 0 && index < static_cast<int>(std::size(community_pages));
+}
+
 }  // namespace
 
 QString QmlViewContext::releasePageUrl() const {
@@ -101,11 +110,11 @@ QString QmlViewContext::releasePageUrl() const {
 }
 
 QString QmlViewContext::communityPageTitle(int index) const {
-  return index == 0 || index == 1 ? QString(community_pages[index].title) : QString();
+  return is_community_page(index) ? QString(community_pages[index].title) : QString();
 }
 
 QString QmlViewContext::communityPageUrl(int index) const {
-  return index == 0 || index == 1 ? QString(website) + community_pages[index].path : QString();
+  return is_community_page(index) ? QString(website) + community_pages[index].path : QString();
 }
 
 QString QmlViewContext::durationText(int samples, int samplesPerSecond) const {

@@ -13,9 +13,13 @@ namespace vorrand::vexal {
 // that the tracks area shares with the drawing items.
 class QmlViewContext : public QObject {
   Q_OBJECT
+  // The height of a track's row in the tracks area, which the selection arithmetic counts in.
+  Q_PROPERTY(int trackRowHeight READ trackRowHeight CONSTANT)
 
  public:
   using QObject::QObject;
+
+  int trackRowHeight() const;
 
   // Qt on X11 lays points out at 96 dpi; the layout's sizes were chosen at 72.
   Q_INVOKABLE double portableFontPointSize(double desiredPointSize) const;

@@ -177,11 +177,8 @@ void ProjectViewModel::DidChangeProject() {
 }
 
 void ProjectViewModel::ReloadProject(const std::function<void()>& action) {
-  if (waiting_export_) {
-    // It was asked for with the project that is going away.
-    waiting_export_.reset();
-    HandleExportFinished(QString(), QString());
-  }
+  // An export still waiting was asked for with the project that is going away.
+  CancelWaitingExport();
   end_of_content_ = 0;
   unloadAllPlugins();
   orvo_audio_engine_reset(&engine_);

@@ -302,6 +302,8 @@ class ProjectViewModel : public PluginSlotDataAdaptor, public PluginHostProject 
   void UpdatePluginScanner();
   void StartExportWhenAudioIsRead();
   void StartExport();
+  // Ends an export that still waits for audio as cancelled; nothing when none waits.
+  void CancelWaitingExport();
   void MovePlayheadTo(double seconds);
 
   // Plugins.

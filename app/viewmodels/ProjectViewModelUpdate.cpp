@@ -504,11 +504,17 @@ void ProjectViewModel::StartExportWhenAudioIsRead() {
     return;
   }
   if (IsEngineRecording()) {
-    waiting_export_.reset();
-    HandleExportFinished(QString(), QString());
+    CancelWaitingExport();
     return;
   }
   StartExport();
+}
+
+void ProjectViewModel::CancelWaitingExport() {
+  if (waiting_export_) {
+    waiting_export_.reset();
+    HandleExportFinished(QString(), QString());  // reported as cancelled
+  }
 }
 
 void ProjectViewModel::StartExport() {

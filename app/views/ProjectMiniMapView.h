@@ -4,7 +4,6 @@
 #include <QQuickPaintedItem>
 
 #include "timeline/TimelineMath.h"
-
 #include "viewmodels/ProjectViewModel.h"
 
 namespace vorrand::vexal {

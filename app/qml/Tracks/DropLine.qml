@@ -24,9 +24,9 @@ DropZone {
     Rectangle {
         objectName: "dropLine"
         x: zone.drag.x
-        y: zone.row * 150
+        y: zone.row * ViewContext.trackRowHeight
         width: 1
-        height: 150
+        height: ViewContext.trackRowHeight
         color: "#54cd7a"
         visible: zone.hovering && zone.row >= 0
     }

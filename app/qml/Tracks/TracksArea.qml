@@ -14,7 +14,7 @@ Rectangle {
 
     readonly property int headerWidth: 360
     readonly property int headerBarHeight: 80
-    readonly property int trackHeight: 150
+    readonly property int trackHeight: ViewContext.trackRowHeight
     readonly property int masterTrackHeight: 150
     readonly property int miniMapHeight: 46
     readonly property real pixelsPerSecond: Project.pixelsPerSecond
