@@ -22,6 +22,9 @@ class JackServer {
   bool running() const { return running_; }
 
  private:
+  // Waits until the server answers with all its ports; false when it died or the time ran out.
+  bool wait_until_running();
+
   std::string name_;
   pid_t pid_ = -1;
   bool running_ = false;
