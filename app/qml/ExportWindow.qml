@@ -30,6 +30,7 @@ CustomWindow {
                 objectName: "formatMenu"
                 labelText: "Format"
                 labelWidth: 80
+                boxHeight: 28
                 model: ["WAV", "MP3"]
                 modelValues: ["WAV", "MP3"]
                 currentIndex: 1
@@ -39,6 +40,7 @@ CustomWindow {
                 objectName: "sampleRateMenu"
                 labelText: "Sample Rate"
                 labelWidth: 80
+                boxHeight: 28
                 model: ["44100", "48000"]
                 modelValues: [44100, 48000]
                 currentIndex: 0
@@ -48,6 +50,7 @@ CustomWindow {
                 objectName: "channelsMenu"
                 labelText: "Channels"
                 labelWidth: 80
+                boxHeight: 28
                 model: ["Mono", "Stereo"]
                 modelValues: [1, 2]
                 currentIndex: 0

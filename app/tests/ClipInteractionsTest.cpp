@@ -462,6 +462,137 @@ class ClipInteractionsTest : public QObject {
     QCOMPARE(timeline.TrackRegion(timeline.ClipOf(1)).to_sec, enabled ? playhead : 3.0);
   }
 
+  void theClipMenusItemsReachTheModel_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("clips");
+    QTest::addColumn<bool>("can_paste");
+    QTest::addColumn<QList<bool>>("selected");
+    QTest::addColumn<QList<double>>("fades");
+    // The second row's clip split at 2 s; the menu is opened on its later half, whose fades are
+    // 0.2 s each. `selected` is the earlier half's selection, then the later half's.
+    // A reset fade is the default 3 ms one.
+    QTest::newRow("reset fade in")
+        << "resetFadeInItem" << 2 << false << QList<bool>{false, true} << QList<double>{0.003, 0.2};
+    QTest::newRow("reset fade out") << "resetFadeOutItem" << 2 << false << QList<bool>{false, true}
+                                    << QList<double>{0.2, 0.003};
+    QTest::newRow("copy") << "copyClipsItem" << 2 << true << QList<bool>{false, true}
+                          << QList<double>{0.2, 0.2};
+    QTest::newRow("cut") << "cutClipsItem" << 1 << true << QList<bool>{false} << QList<double>{};
+    QTest::newRow("delete") << "deleteClipsItem" << 1 << false << QList<bool>{false}
+                            << QList<double>{};
+    QTest::newRow("select all on the track") << "selectClipsOnTrackItem" << 2 << false
+                                             << QList<bool>{true, true} << QList<double>{0.2, 0.2};
+    QTest::newRow("select all from this clip")
+        << "selectFromThisClipItem" << 2 << false << QList<bool>{false, true}
+        << QList<double>{0.2, 0.2};
+  }
+  void theClipMenusItemsReachTheModel() {
+    QFETCH(QString, item);
+    QFETCH(int, clips);
+    QFETCH(bool, can_paste);
+    QFETCH(QList<bool>, selected);
+    QFETCH(QList<double>, fades);
+    Timeline timeline;
+    QVERIFY(timeline.ready);
+    ProjectViewModel& project = timeline.main.shell.project();
+    kelto_controller_select_clip(&timeline.model(), timeline.ClipOf(1));
+    project.SetPlayheadPositionInSeconds(2.0);
+    emit project.selectedClipsCutAtPlayhead(true);
+    QTRY_COMPARE(timeline.ClipCount(1), 2);
+    const auto clip_at = [&](int index) {
+      return static_cast<std::uint64_t>(
+          kelto_controller_get_clip_id_at_index(&timeline.model(), timeline.TrackId(1), index));
+    };
+    const std::uint64_t later = clip_at(1);
+    QCOMPARE(timeline.TrackRegion(later).from_sec, 2.0);
+    kelto_controller_update_clip_fade_in(&timeline.model(), later, 0.2);
+    kelto_controller_update_clip_fade_out(&timeline.model(), later, 0.2);
+
+    QTest::mouseClick(timeline.main.window, Qt::RightButton, {}, timeline.Body(later));
+    QQuickItem* menu_item = timeline.Shown(item);
+    QVERIFY(menu_item != nullptr);
+    QTest::mouseClick(timeline.main.window, Qt::LeftButton, {}, centre_of(menu_item));
+
+    QTRY_COMPARE(timeline.ClipCount(1), clips);
+    QCOMPARE(kelto_controller_can_paste(&timeline.model()), can_paste);
+    for (int index = 0; index < clips; ++index) {
+      QCOMPARE(kelto_clip_is_selected(&timeline.model(), clip_at(index)), selected[index]);
+    }
+    if (!fades.isEmpty()) {
+      QCOMPARE(kelto_clip_get_fade_in_duration(&timeline.model(), later), fades[0]);
+      QCOMPARE(kelto_clip_get_fade_out_duration(&timeline.model(), later), fades[1]);
+    }
+  }
+
+  void theTrackMenuPastesAndSelectsFromThePlayhead_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<double>("playhead");
+    QTest::addColumn<QList<double>>("starts");
+    QTest::addColumn<QList<bool>>("selected");
+    // The third row's clip lies at 2..4 s and is copied beforehand; pastes keep the clips' tracks.
+    QTest::newRow("paste at the playhead")
+        << "pasteClipsItem" << 5.0 << QList<double>{2, 5} << QList<bool>{false, true};
+    QTest::newRow("select from a playhead before the clip")
+        << "selectClipsFromPlayheadItem" << 1.0 << QList<double>{2} << QList<bool>{true};
+    QTest::newRow("select from a playhead after the clip")
+        << "selectClipsFromPlayheadItem" << 4.5 << QList<double>{2} << QList<bool>{false};
+  }
+  void theTrackMenuPastesAndSelectsFromThePlayhead() {
+    QFETCH(QString, item);
+    QFETCH(double, playhead);
+    QFETCH(QList<double>, starts);
+    QFETCH(QList<bool>, selected);
+    Timeline timeline;
+    QVERIFY(timeline.ready);
+    ProjectViewModel& project = timeline.main.shell.project();
+    kelto_controller_select_clip(&timeline.model(), timeline.ClipOf(2));
+    project.copySelectedClips();
+    kelto_controller_deselect_all_clips(&timeline.model());
+    project.SetPlayheadPositionInSeconds(playhead);
+    QQuickItem* row = timeline.Shown("track-2");
+    QVERIFY(row != nullptr);
+
+    QTest::mouseClick(timeline.main.window, Qt::RightButton, {}, scene_point(row, {50, 75}));
+    QQuickItem* menu_item = timeline.Shown(item);
+    QVERIFY(menu_item != nullptr);
+    QTest::mouseClick(timeline.main.window, Qt::LeftButton, {}, centre_of(menu_item));
+
+    QTRY_COMPARE(timeline.ClipCount(2), static_cast<int>(starts.size()));
+    for (int index = 0; index < starts.size(); ++index) {
+      const auto clip = static_cast<std::uint64_t>(
+          kelto_controller_get_clip_id_at_index(&timeline.model(), timeline.TrackId(2), index));
+      QCOMPARE(timeline.TrackRegion(clip).from_sec, starts[index]);
+      QCOMPARE(kelto_clip_is_selected(&timeline.model(), clip), selected[index]);
+    }
+  }
+
+  void draggingOneOfSeveralSelectedClipsMovesThemAll() {
+    Timeline timeline;
+    QVERIFY(timeline.ready);
+    const std::uint64_t first = timeline.ClipOf(0);
+    const std::uint64_t second = timeline.ClipOf(1);
+    KeltoU64Vector* rows = kelto_controller_u64_vector_create();
+    kelto_controller_u64_vector_add(rows, timeline.TrackId(0));
+    kelto_controller_u64_vector_add(rows, timeline.TrackId(1));
+    kelto_controller_select_clips(&timeline.model(), rows, int(SelectionStyleClass::Mono), 0, -1);
+    kelto_controller_u64_vector_release(rows);
+    emit timeline.main.shell.project().clipsUpdated({});
+    QVERIFY(kelto_clip_is_selected(&timeline.model(), first));
+    QVERIFY(kelto_clip_is_selected(&timeline.model(), second));
+    const QPoint from = timeline.Header(second);
+
+    drag(timeline.main.window, from, from + QPoint(150, 150));
+
+    // Both clips go 1.5 s later and one row down, the third row's clip stays.
+    QTRY_COMPARE(timeline.ClipCount(0), 0);
+    QCOMPARE(timeline.ClipCount(1), 1);
+    QCOMPARE(timeline.ClipCount(2), 2);
+    QCOMPARE(timeline.RowOf(first), 1);
+    QCOMPARE(timeline.TrackRegion(first).from_sec, 1.5);
+    QCOMPARE(timeline.RowOf(second), 2);
+    QCOMPARE(timeline.TrackRegion(second).from_sec, 2.5);
+  }
+
   void splittingAtThePlayheadSplitsTheClipsUnderIt_data() {
     QTest::addColumn<bool>("only_selected");
     QTest::addColumn<QList<int>>("counts");

@@ -31,6 +31,16 @@ bool has_content(const QImage& image, int top, int bottom) {
   return false;
 }
 
+// How many items below `root` in the visual tree (delegates are only there) have a name that
+// starts with `prefix`.
+int items_named_like(QQuickItem* root, const QString& prefix) {
+  int count = 0;
+  for (QQuickItem* child : root->childItems()) {
+    count += (child->objectName().startsWith(prefix) ? 1 : 0) + items_named_like(child, prefix);
+  }
+  return count;
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -57,6 +67,34 @@ class MainWindowTest : public QObject {
     QTRY_COMPARE(main.window->title(), QString("My Show"));
     main.window->grabWindow().save(QCoreApplication::applicationDirPath() +
                                    "/main-window-project.png");
+  }
+
+  // A project file may hold more tracks than the engine has strips: the window shows every one,
+  // offers no more, and plays and draws them without reaching for a strip that does not exist.
+  void aProjectOfSeventeenTracksLoadsAndPlays() {
+    const TemporaryFolder folder("seventeen-tracks");
+    KeltoController* model = kelto_controller_create();
+    while (kelto_controller_get_number_of_tracks(model) < 17) {
+      kelto_controller_add_track(model, kelto_controller_get_number_of_tracks(model));
+    }
+    const auto file = folder / "Seventeen.halvory";
+    QVERIFY(kelto_controller_save_project_to(model, file.c_str()));
+    kelto_controller_destroy(model);
+    Window main;
+    QVERIFY(main.activate());
+
+    QCOMPARE(main.shell.project().loadProjectFrom(url_of(file)), ProjectFileIOStateClass::Success);
+    QVERIFY(main.shell.Import(make_tone(folder, "first.wav", 1.0), 0, 0.0));
+    QVERIFY(main.shell.Import(make_tone(folder, "last.wav", 1.0), 16, 0.0));
+
+    QTRY_COMPARE(items_named_like(main.window->contentItem(), "track-"), 17);
+    QTRY_COMPARE(items_named_like(main.window->contentItem(), "trackHeader"), 17);
+    QVERIFY(main.find("addTrackButton")->property("disabled").toBool());
+    QTest::keyClick(main.window, Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(main.shell.project().GetPlayheadPositionInSeconds() > 1.2, 15000);
+    QVERIFY(!main.window->grabWindow().isNull());
+    QTest::keyClick(main.window, Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(!main.shell.project().GetIsPlaying(), 15000);
   }
 
   // The header's buttons: play and stop, then a take on the armed first track.

@@ -2,6 +2,7 @@
 // virtual X display, over a headless Halvory with a JACK dummy device, driven by real key and
 // mouse events.
 
+#include <QDesktopServices>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -148,11 +149,24 @@ void choose_in_drop_down(QQuickWindow* window, const char* name, const QString& 
       box = child;
     }
   }
+  // The window's rows are 28 pixels high.
+  QCOMPARE(box->height(), 28.0);
   click_item(box);
   QQuickItem* choice = nullptr;
   QTRY_VERIFY((choice = visible_item(window, "QQuickItemDelegate", entry)) != nullptr);
   click_item(choice);
 }
+
+// Takes the links the program hands to the desktop's browser.
+class LinkCatcher : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void open(const QUrl& url) { opened << url; }
+
+ public:
+  QList<QUrl> opened;
+};
 
 }  // namespace
 
@@ -684,6 +698,26 @@ class MenuBarTest : public QObject {
     QCOMPARE(scan->property("label").toString(), QString("Cancel Scan"));
     click_item(scan);
     QTRY_VERIFY_WITH_TIMEOUT(!project.property("isPluginScanInProgress").toBool(), 30000);
+  }
+
+  void theHelpItemsOpenTheCommunityPages_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QUrl>("page");
+    QTest::newRow("forum") << "Community Forum" << QUrl("https://halvory.org/forum");
+    QTest::newRow("issues") << "Report an Issue" << QUrl("https://halvory.org/issues");
+  }
+  void theHelpItemsOpenTheCommunityPages() {
+    QFETCH(QString, entry);
+    QFETCH(QUrl, page);
+    Window main;
+    QVERIFY(main.activate());
+    LinkCatcher browser;
+    QDesktopServices::setUrlHandler("https", &browser, "open");
+
+    choose_from_menu(main, "Help", entry);
+
+    QTRY_COMPARE(browser.opened, QList<QUrl>{page});
+    QDesktopServices::unsetUrlHandler("https");
   }
 
   void theAboutWindowShowsTheVersion() {

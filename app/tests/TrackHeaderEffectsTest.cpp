@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+
 #include "MainWindowHarness.h"
 #include "TestMain.h"
 
@@ -523,6 +525,45 @@ class TrackHeaderEffectsTest : public QObject {
     QCOMPARE(track_name(main, 1), name);
     QCOMPARE(field->property("text").toString(), name);
     QCOMPARE(track_name(main, 0), QString("Untitled Track"));
+  }
+
+  void theMetersShowWhatPlays() {
+    const TemporaryFolder folder("header-meters");
+    Window main;
+    QVERIFY(main.activate());
+    QVERIFY(main.AddThreeTracksOfAudio(folder));
+    QTRY_VERIFY(header_of(main, 1) != nullptr);
+    click(items_named(header_of(main, 1), "muteButton").value(0));
+    const auto peak = [&](QQuickItem* meter) { return meter->property("leftPeak").toDouble(); };
+    QQuickItem* first = items_named(header_of(main, 0), "outputMeter").value(0);
+    QQuickItem* muted = items_named(header_of(main, 1), "outputMeter").value(0);
+    QQuickItem* master_out = items_named(header_of(main, master), "masterOutputMeter").value(0);
+    QQuickItem* header_meter = items_named(main.window->contentItem(), "masterMeter").value(0);
+    QVERIFY(first && muted && master_out && header_meter);
+    QCOMPARE(peak(first), 0.0);
+
+    QTest::keyClick(main.window, Qt::Key_Space);
+
+    // Track 1's tone plays from 0 to 2 s, track 2's from 1 to 3 s but muted.
+    double first_peak = 0;
+    double muted_peak = 0;
+    double master_peak = 0;
+    double header_peak = 0;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          first_peak = std::max(first_peak, peak(first));
+          muted_peak = std::max(muted_peak, peak(muted));
+          master_peak = std::max(master_peak, peak(master_out));
+          header_peak = std::max(header_peak, peak(header_meter));
+          return main.shell.project().GetPlayheadPositionInSeconds() > 2.5;
+        },
+        15000));
+    QVERIFY(first_peak > 0);
+    QCOMPARE(muted_peak, 0.0);
+    QVERIFY(master_peak > 0);
+    QVERIFY(header_peak > 0);
+    QTest::keyClick(main.window, Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(!main.shell.project().GetIsPlaying(), 15000);
   }
 
   void spaceStillPlaysAfterASwitchIsClicked_data() {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "MainWindowHarness.h"
@@ -70,6 +71,20 @@ class Area {
     QWheelEvent event(at, main.window->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
                       modifiers, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(main.window, &event);
+  }
+  // A touchpad's two-finger pinch at `at` that widens by `scale_step` (0.25: a quarter larger).
+  void pinch(QPoint at, double scale_step) const {
+    static const QPointingDevice touchpad("touchpad", 4242, QInputDevice::DeviceType::TouchPad,
+                                          QPointingDevice::PointerType::Finger,
+                                          QInputDevice::Capability::Position, 2, 3);
+    const QPointF global = main.window->mapToGlobal(at);
+    const std::pair<Qt::NativeGestureType, double> steps[] = {{Qt::BeginNativeGesture, 0},
+                                                              {Qt::ZoomNativeGesture, scale_step},
+                                                              {Qt::EndNativeGesture, 0}};
+    for (const auto& [type, value] : steps) {
+      QNativeGestureEvent event(type, &touchpad, 2, at, at, global, value, QPointF());
+      QCoreApplication::sendEvent(main.window, &event);
+    }
   }
   void drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers) const {
     QTest::mousePress(main.window, Qt::LeftButton, modifiers, from);
@@ -195,6 +210,31 @@ class TracksAreaTest : public QObject {
              qPrintable(QString::number(area.atTime(time, 60).x())));
     QCOMPARE(area.main.shell.project().property("timelineVisableStart").toDouble(),
              area.contentX() / area.pixelsPerSecond());
+  }
+
+  // A pinch zooms about its centre, as the Control+wheel does about the pointer.
+  void aPinchZoomsAroundItsCentre_data() {
+    QTest::addColumn<double>("scale_step");
+    QTest::newRow("spread") << 0.25;
+    QTest::newRow("pinched a little") << -0.05;
+  }
+  void aPinchZoomsAroundItsCentre() {
+    QFETCH(double, scale_step);
+    const TemporaryFolder folder("tracks-area");
+    Area area(folder);
+    area.zoomTo(std::log2(200.0) + 2);
+    area.scrollTo(400);
+    const double time = (400.0 + 300) / 200;
+    const QPoint centre = area.at(400 + 300, 60);
+
+    area.pinch(centre, scale_step);
+
+    // A quarter of scale is a whole zoom level: twice the pixels per second.
+    const double expected = 200 * std::exp2(4 * scale_step);
+    QVERIFY2(std::abs(area.pixelsPerSecond() - expected) < 0.01,
+             qPrintable(QString::number(area.pixelsPerSecond())));
+    QVERIFY2(std::abs(area.atTime(time, 60).x() - centre.x()) <= 1,
+             qPrintable(QString::number(area.atTime(time, 60).x())));
   }
 
   // With the view at 2 s of 200 pixels per second, the knob drags the playhead from 3 s, within

@@ -7,6 +7,8 @@ Row {
     id: menu
     property string labelText: ""
     property int labelWidth: 120
+    // The closed box's height; the open list's rows stay 30 pixels high.
+    property int boxHeight: 30
     property var model: []
     property var modelValues: []
     property alias currentIndex: box.currentIndex
@@ -28,7 +30,7 @@ Row {
     ComboBox {
         id: box
         width: 220
-        height: 30
+        height: menu.boxHeight
         enabled: menu.enabled
         model: menu.model
         focusPolicy: Qt.NoFocus

@@ -36,10 +36,12 @@ Menu {
     }
     MenuSeparator {}
     MenuItem {
+        objectName: "copyClipsItem"
         text: "Copy Clips"
         onTriggered: Project.copySelectedClips()
     }
     MenuItem {
+        objectName: "cutClipsItem"
         text: "Cut Clips"
         onTriggered: Project.cutSelectedClips()
     }
@@ -51,10 +53,12 @@ Menu {
     }
     MenuSeparator {}
     MenuItem {
+        objectName: "selectClipsOnTrackItem"
         text: "Select All Clips on Track"
         onTriggered: menu.trackList.selectClips(menu.trackIndex, menu.trackIndex, 0, -1, SelectionStyle.Mono)
     }
     MenuItem {
+        objectName: "selectFromThisClipItem"
         text: "Select All From This Clip"
         onTriggered: menu.trackList.selectClips(menu.trackIndex, menu.trackIndex, menu.clipData.trackRegionStart, -1, SelectionStyle.Mono)
     }
