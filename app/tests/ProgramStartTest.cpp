@@ -64,7 +64,8 @@ class ProgramStartTest : public QObject {
     out += QString::fromUtf8(halvory.readAllStandardOutput());
     const QString errors = QString::fromUtf8(halvory.readAllStandardError());
     QCOMPARE(halvory.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(halvory.exitCode(), 0);
+    // A sanitizer's report is the likeliest reason for another status: show it.
+    QVERIFY2(halvory.exitCode() == 0, qPrintable(errors.right(20000)));
     QVERIFY(out.contains("application about to exit with status code 0\n"));
     QVERIFY2(qt_warnings(out + errors).isEmpty(), qPrintable(qt_warnings(out + errors).join("\n")));
   }
