@@ -100,10 +100,12 @@ AudioCallback measured_engine_callback(OrvoAudioEngine* engine, CallbackFigures&
         record_scheduling_policy(figures);
         const auto started = Clock::now();
         // Counts on this thread from its first block until it ends, so that what JUCE and JACK
-        // do around this call (the rest of the device callback) is counted too.
+        // do around this call (the rest of the device callback) is counted too. The C++ runtime
+        // allocates once to register the counter's destructor for the thread's end; the counts
+        // start after that.
         static thread_local halvory::testing::AllocationCounter whole_thread;
-        static thread_local std::size_t seen_allocations = 0;
-        static thread_local std::size_t seen_frees = 0;
+        static thread_local std::size_t seen_allocations = whole_thread.allocations();
+        static thread_local std::size_t seen_frees = whole_thread.frees();
         orvo_audio_engine_process_audio_io(engine, in, static_cast<uint64_t>(in_count), out,
                                            static_cast<uint64_t>(out_count),
                                            static_cast<uint64_t>(frames));
