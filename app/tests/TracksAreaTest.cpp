@@ -181,18 +181,28 @@ class TracksAreaTest : public QObject {
   Q_OBJECT
 
  private slots:
-  // From 200 pixels per second scrolled to 400 pixels, a Control+wheel at the pointer.
-  void controlWheelZoomsAroundThePointer_data() {
+  // From 200 pixels per second scrolled to 400 pixels, a Control+wheel at the pointer or a
+  // touchpad's pinch centred there: the time under it stays put.
+  void zoomGesturesKeepTheTimeUnderThePointer_data() {
     QTest::addColumn<int>("pointer_x");
-    QTest::addColumn<int>("angle");
-    QTest::newRow("a notch in") << 300 << 120;
-    QTest::newRow("a notch out") << 300 << -120;
-    QTest::newRow("two notches in at the right") << 800 << 240;
-    QTest::newRow("a smooth wheel's eighth of a notch") << 100 << 15;
+    QTest::addColumn<bool>("pinch");
+    QTest::addColumn<double>("amount");  // the wheel's angle, or the pinch's change of scale
+    QTest::addColumn<double>("factor");
+    // A notch is a tenth of a zoom level; a quarter of pinch scale a whole one (twice as many
+    // pixels per second).
+    QTest::newRow("a notch in") << 300 << false << 120.0 << std::exp2(0.1);
+    QTest::newRow("a notch out") << 300 << false << -120.0 << std::exp2(-0.1);
+    QTest::newRow("two notches in at the right") << 800 << false << 240.0 << std::exp2(0.2);
+    QTest::newRow("a smooth wheel's eighth of a notch")
+        << 100 << false << 15.0 << std::exp2(0.1 / 8);
+    QTest::newRow("a pinch spread") << 300 << true << 0.25 << 2.0;
+    QTest::newRow("a small pinch in") << 300 << true << -0.05 << std::exp2(-0.2);
   }
-  void controlWheelZoomsAroundThePointer() {
+  void zoomGesturesKeepTheTimeUnderThePointer() {
     QFETCH(int, pointer_x);
-    QFETCH(int, angle);
+    QFETCH(bool, pinch);
+    QFETCH(double, amount);
+    QFETCH(double, factor);
     const TemporaryFolder folder("tracks-area");
     Area area(folder);
     area.zoomTo(std::log2(200.0) + 2);
@@ -202,39 +212,17 @@ class TracksAreaTest : public QObject {
     const double time = (400.0 + pointer_x) / 200;
     const QPoint pointer = area.at(400 + pointer_x, 60);
 
-    area.wheel(pointer, angle, Qt::ControlModifier);
-    const double expected = 200 * std::exp2(0.1 * angle / 120);
-    QVERIFY2(std::abs(area.pixelsPerSecond() - expected) < 0.01,
+    if (pinch) {
+      area.pinch(pointer, amount);
+    } else {
+      area.wheel(pointer, static_cast<int>(amount), Qt::ControlModifier);
+    }
+    QVERIFY2(std::abs(area.pixelsPerSecond() - 200 * factor) < 0.01,
              qPrintable(QString::number(area.pixelsPerSecond())));
     QVERIFY2(std::abs(area.atTime(time, 60).x() - pointer.x()) <= 1,
              qPrintable(QString::number(area.atTime(time, 60).x())));
     QCOMPARE(area.main.shell.project().property("timelineVisableStart").toDouble(),
              area.contentX() / area.pixelsPerSecond());
-  }
-
-  // A pinch zooms about its centre, as the Control+wheel does about the pointer.
-  void aPinchZoomsAroundItsCentre_data() {
-    QTest::addColumn<double>("scale_step");
-    QTest::newRow("spread") << 0.25;
-    QTest::newRow("pinched a little") << -0.05;
-  }
-  void aPinchZoomsAroundItsCentre() {
-    QFETCH(double, scale_step);
-    const TemporaryFolder folder("tracks-area");
-    Area area(folder);
-    area.zoomTo(std::log2(200.0) + 2);
-    area.scrollTo(400);
-    const double time = (400.0 + 300) / 200;
-    const QPoint centre = area.at(400 + 300, 60);
-
-    area.pinch(centre, scale_step);
-
-    // A quarter of scale is a whole zoom level: twice the pixels per second.
-    const double expected = 200 * std::exp2(4 * scale_step);
-    QVERIFY2(std::abs(area.pixelsPerSecond() - expected) < 0.01,
-             qPrintable(QString::number(area.pixelsPerSecond())));
-    QVERIFY2(std::abs(area.atTime(time, 60).x() - centre.x()) <= 1,
-             qPrintable(QString::number(area.atTime(time, 60).x())));
   }
 
   // With the view at 2 s of 200 pixels per second, the knob drags the playhead from 3 s, within
