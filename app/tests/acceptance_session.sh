@@ -12,23 +12,14 @@ build=$(cd "$1" && pwd)
 shots=$build/acceptance
 work=$(mktemp -d /tmp/halvory-acceptance-XXXXXX)
 rm -rf "$shots" && mkdir -p "$shots"
-pids=()
-# Last started, first stopped: JACK's clients leave before their server, the display goes last.
+source "$(dirname "$0")/../../test_support/program_session.sh"
 cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2> /dev/null || true
-    wait "${pids[i]}" 2> /dev/null || true
-  done
+  stop_session
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-# A home of its own: the user's settings, plugin list and recordings are not touched.
-export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/show"
-chmod 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=xcb JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1
-export JACK_DEFAULT_SERVER=halvory-acceptance-$$
+use_private_home "$work"
+mkdir -p "$work/show"
 log=$work/halvory.log
 step=0
 
@@ -43,12 +34,7 @@ fail() {
 }
 # Waits up to $1 seconds for the command that follows to succeed.
 wait_until() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@" > /dev/null 2>&1; do
-    ((SECONDS < deadline)) || fail "timed out waiting for: $*"
-    sleep 0.05
-  done
+  wait_until_within "$@" || fail "timed out waiting for: ${*:2}"
 }
 screenshot() {
   ffmpeg -loglevel error -y -f x11grab -video_size 1280x800 -i "$DISPLAY" -frames:v 1 \
@@ -87,9 +73,6 @@ visible_window() {
 }
 no_visible_window() {
   ! xdotool search --onlyvisible --name "$1"
-}
-jack_port_exists() {
-  jack_lsp 2> /dev/null | grep -qx -- "$1"
 }
 log_has() {
   grep -qF -- "$1" "$log"
@@ -157,7 +140,7 @@ open_file_menu_item() {  # y of the item
 start_halvory() {
   "$build/bin/Halvory" "$@" >> "$log" 2>&1 &
   halvory=$!
-  pids+=("$halvory")
+  keep_process "$halvory"
 }
 quit_halvory() {
   keys ctrl+q
@@ -191,32 +174,9 @@ project_info() {  # the command line's summary, but the line naming the file
 
 # --- The machine: a display, a JACK server, the fixtures ----------------------------------------
 
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-wait_until 10 test -s "$work/display"
-export DISPLAY=:$(< "$work/display")
-wait_until 10 xdotool getmouselocation
-
-# A JACK server that dies while starting can leave the per-user metadata store half made, and
-# then every later server dies too; it is removed before another try, as a server's exit does.
-for attempt in 1 2 3; do
-  jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 256 \
-    > "$work/jack.log" 2>&1 &
-  jack=$!
-  for _ in $(seq 1 100); do
-    jack_port_exists system:capture_2 && break
-    kill -0 "$jack" 2> /dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$jack" 2> /dev/null; then
-    pids+=("$jack")
-    break
-  fi
-  rm -rf "/dev/shm/jack_db-$(id -u)"
-  ((attempt < 3)) || fail "the JACK server did not start: $(cat "$work/jack.log")"
-done
+start_virtual_display "$work" 1280x800 || fail "the virtual display did not start"
+start_jack_server "halvory-acceptance-$$" 44100 256 "$work/jack.log" \
+  || fail "the JACK server did not start: $(cat "$work/jack.log")"
 
 sox -n -r 44100 -c 2 -b 16 "$work/voice.wav" synth 6 sine 440 gain -12
 sox -n -r 44100 -c 1 -b 16 "$work/music.wav" synth 4 sine 330 gain -12
@@ -298,7 +258,7 @@ shot effects
 # first track.
 tone=halvory-tone-$$
 jack_simple_client "$tone" > "$work/tone.log" 2>&1 &
-pids+=($!)
+keep_process $!
 wait_until 20 jack_port_exists "$tone:output2"
 mapfile -t inputs < <(jack_lsp | grep -E ':in_[12]$' | grep -v '^system:')
 ((${#inputs[@]} == 2)) || fail "Halvory's two inputs are not on the JACK server"
