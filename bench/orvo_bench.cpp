@@ -28,13 +28,14 @@ constexpr std::uint32_t quantum = 32;
 
 // A tone that repeats every chunk, so that building an hour costs copies rather than sines.
 DeferredShared<ChunkedLpcmBuffer> tone_buffer(DeferredCollector& collector, const char* path,
-                                              std::uint16_t channels, std::uint64_t frames) {
+                                              std::uint16_t channels, std::uint64_t frames,
+                                              std::uint32_t sample_rate = rate) {
   std::vector<float> tone(chunk_length);
   for (std::size_t i = 0; i < chunk_length; ++i) {
     tone[i] = 0.5f * std::sin(static_cast<float>(i) * 0.0313f);
   }
   auto buffer = DeferredShared<ChunkedLpcmBuffer>::make(collector, collector, AudioBufferId(path),
-                                                        channels, rate, frames);
+                                                        channels, sample_rate, frames);
   for (std::size_t c = 0; c < buffer->number_of_chunks(); ++c) {
     buffer->set(c, LpcmDataChunk(std::vector<std::vector<float>>(channels, tone)));
   }
@@ -114,21 +115,25 @@ void BM_RenderQuantum16Tracks(benchmark::State& state) {
 BENCHMARK(BM_RenderQuantum16Tracks)->ArgName("effects")->Arg(0)->Arg(1);
 
 // One render quantum of 16 tracks through the renderer's own entry point, as the device callback
-// runs it (denormals flushed), for the cases that cost differently. The headline is the worst.
+// runs it (denormals flushed), for the cases that cost differently. bench/run sets each case
+// against the same-rate render of the same chain; the headline is the worst of those ratios.
 enum RenderCase : std::int64_t {
-  same_rate,          // 48 kHz sources on a 48 kHz device
-  resampled,          // 44.1 kHz sources on a 48 kHz device, the usual case
-  fades,              // every clip in a fade-in or fade-out
-  silence_after_tone  // the tone has ended and the built-in effects decay towards zero
+  same_rate,             // 48 kHz sources on a 48 kHz device
+  resampled,             // 44.1 kHz sources on a 48 kHz device, the usual case
+  fades,                 // every clip in a fade-in or fade-out
+  tone_through_effects,  // the built-in effects on every strip, working on a tone
+  silence_after_tone     // the same effects after the tone has ended: their followers decay
 };
 
 void BM_Render(benchmark::State& state) {
   const auto which = static_cast<RenderCase>(state.range(0));
+  const bool with_effects = which == tone_through_effects || which == silence_after_tone;
   DeferredCollector collector;
   const std::uint32_t source_rate = which == resampled ? 44100 : rate;
   ProjectSequence project(max_output_channels);
   for (std::size_t track = 0; track < max_output_channels; ++track) {
-    auto buffer = tone_buffer(collector, "/bench/voice.wav", 2, std::uint64_t{source_rate} * 60);
+    auto buffer =
+        tone_buffer(collector, "/bench/voice.wav", 2, std::uint64_t{source_rate} * 60, source_rate);
     if (which == silence_after_tone) {
       // Ten seconds of tone, then the clip ends: the strips run on silence.
       project.track(track).add_clip(PlaybackClip{buffer, 0.0, 0.0, 10.0, 0.0, 0.0});
@@ -143,7 +148,7 @@ void BM_Render(benchmark::State& state) {
       process_plugin);
   AudioRendererContext context(rate, quantum, 2);
   std::vector<std::unique_ptr<vorrand::vexal::AbstractPluginInstance>> effects;
-  if (which == silence_after_tone) {
+  if (with_effects) {
     for (std::size_t i = 0; i < max_output_channels; ++i) {
       mount_bundled_effects(*renderer.output_at_index(i), effects);
     }
@@ -160,11 +165,12 @@ void BM_Render(benchmark::State& state) {
       renderer.render(input, output, context);
     }
   }
+  const double restart = which == silence_after_tone ? 20.0 : start;
   for (auto _ : state) {
     renderer.render(input, output, context);
     benchmark::DoNotOptimize(output.data());
     if (renderer.playhead_position() > 50.0) {
-      renderer.set_playhead_position(which == silence_after_tone ? 20.0 : start);
+      renderer.set_playhead_position(restart);
     }
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * quantum);
@@ -172,8 +178,13 @@ void BM_Render(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) * quantum / rate,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Render)->ArgName("case")->Arg(same_rate)->Arg(resampled)->Arg(fades)->Arg(
-    silence_after_tone);
+BENCHMARK(BM_Render)
+    ->ArgName("case")
+    ->Arg(same_rate)
+    ->Arg(resampled)
+    ->Arg(fades)
+    ->Arg(tone_through_effects)
+    ->Arg(silence_after_tone);
 
 // A one-hour mono recording drawn across 1920 columns, whole and zoomed in to ten seconds.
 void BM_WaveformOfOneHour(benchmark::State& state) {
