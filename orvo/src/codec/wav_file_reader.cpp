@@ -33,19 +33,29 @@ int bits_per_sample(int format) {
   }
 }
 
-// The engine's conversion of a sample given left-aligned in 32 bits by the library.
-float integer_sample(int left_aligned, int bits) {
+// The engine's conversion of samples given left-aligned in 32 bits by the library. The choice of
+// width is made once per block, so that each loop is a plain conversion.
+void convert_integer_samples(std::span<const int> left_aligned, int bits, std::span<float> out) {
+  const auto convert = [&](auto sample_of) {
+    for (std::size_t i = 0; i < left_aligned.size(); ++i) {
+      out[i] = sample_of(left_aligned[i]);
+    }
+  };
   switch (bits) {
     case 8:
-      return static_cast<float>(left_aligned >> 24) / 127.0f;
+      convert([](int v) { return static_cast<float>(v >> 24) / 127.0f; });
+      break;
     case 16:
-      return static_cast<float>(left_aligned >> 16) / 32767.0f;
+      convert([](int v) { return static_cast<float>(v >> 16) / 32767.0f; });
+      break;
     case 24:
-      return static_cast<float>(left_aligned >> 8) / 8388607.0f;
+      convert([](int v) { return static_cast<float>(v >> 8) / 8388607.0f; });
+      break;
     case 32:
-      return static_cast<float>(left_aligned * std::ldexp(1.0, -31));
+      convert([](int v) { return static_cast<float>(v * 0x1p-31); });
+      break;
     default:
-      return 0.0f;
+      break;
   }
 }
 
@@ -97,13 +107,11 @@ void WavFileReader::read_frames(std::uint64_t start, std::uint64_t count,
         interleaved.begin(), interleaved.end(), [](float v) { return !std::isfinite(v); }, 0.0f);
     return;
   }
-  std::vector<int> samples(interleaved.size(), 0);
-  const sf_count_t read = sf_readf_int(file_, samples.data(), frames);
+  integer_samples_.resize(std::max(integer_samples_.size(), interleaved.size()));
+  const sf_count_t read = sf_readf_int(file_, integer_samples_.data(), frames);
   const auto values = static_cast<std::size_t>(std::max<sf_count_t>(read, 0)) *
                       static_cast<std::size_t>(info_.channels);
-  for (std::size_t i = 0; i < values; ++i) {
-    interleaved[i] = integer_sample(samples[i], bits_);
-  }
+  convert_integer_samples(std::span<const int>(integer_samples_).first(values), bits_, interleaved);
 }
 
 }  // namespace orvo

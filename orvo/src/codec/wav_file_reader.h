@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+#include <vector>
+
 #include "orvo/codec/audio_file_decoder.h"
 
 namespace orvo {
@@ -25,7 +27,8 @@ class WavFileReader final : public AudioFileDecoder {
  private:
   SNDFILE* file_ = nullptr;
   SF_INFO info_{};
-  int bits_ = 0;  // 0 for float samples
+  int bits_ = 0;                      // 0 for float samples
+  std::vector<int> integer_samples_;  // kept between blocks, so that a read allocates once
 };
 
 }  // namespace orvo
