@@ -34,6 +34,32 @@ bool scan_finds_devices(juce::AudioIODeviceType& type) {
   return !type.getDeviceNames(false).isEmpty();
 }
 
+// Whether the device opened with every channel the system offers, up to the two asked for. A JACK
+// device and the scan before it list the server's ports, and under load that list has been seen
+// to lack some of them: the device then opens with fewer channels, or none on one side, until it
+// is made again.
+bool opened_with_every_channel(juce::AudioDeviceManager& devices) {
+  auto* device = devices.getCurrentAudioDevice();
+  if (device == nullptr) {
+    return false;
+  }
+  const juce::AudioDeviceManager::AudioDeviceSetup setup = devices.getAudioDeviceSetup();
+  const auto complete = [&](bool inputs) {
+    if ((inputs ? setup.inputDeviceName : setup.outputDeviceName).isEmpty()) {
+      auto* type = devices.getCurrentDeviceTypeObject();  // right only if the system has none
+      type->scanForDevices();
+      return type->getDeviceNames(inputs).isEmpty();
+    }
+    const int active =
+        (inputs ? device->getActiveInputChannels() : device->getActiveOutputChannels())
+            .countNumberOfSetBits();
+    const int offered =
+        (inputs ? device->getInputChannelNames() : device->getOutputChannelNames()).size();
+    return active >= std::min(2, offered);
+  };
+  return complete(true) && complete(false);
+}
+
 }  // namespace
 
 AudioConnection::AudioConnection(AudioCallback callback) : callback_(std::move(callback)) {
@@ -49,8 +75,9 @@ AudioConnection::AudioConnection(AudioCallback callback) : callback_(std::move(c
   preferred.sampleRate = sample_rate;
   // Without any device we stay silent; that is not an error.
   with_retries([&] {
+    devices_.closeAudioDevice();  // a device keeps the channels it found when it was made
     devices_.initialise(2, 2, nullptr, true, {}, &preferred);
-    return devices_.getCurrentAudioDevice() != nullptr;
+    return opened_with_every_channel(devices_);
   });
   devices_.addAudioCallback(&callback_);
 }
