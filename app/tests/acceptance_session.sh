@@ -339,6 +339,10 @@ for channel in 1 2; do
   awk '/RMS +amplitude/ { rms = $3 } /Rough +frequency/ { f = $3 }
        END { exit !(rms > 0.1 && f > 200) }' <<< "$stats" || fail "the take holds no tone: $stats"
 done
-left=$(sox "$take" -n remix 1 stat 2>&1 | awk '/Rough +frequency/ { print $3 }')
-((left > 210 && left < 231)) || fail "the take's left channel is at $left Hz, not the tone's 220.5"
+# The strongest bin of the left channel's spectrum, summed over sox's windows of 2048 samples
+# (21.5 Hz a bin): unlike a count of zero crossings, a block the device missed does not move it.
+left=$(sox "$take" -n remix 1 stat -freq 2>&1 | awk 'NF == 2 && $1 > 0 { sum[$1] += $2 }
+  END { for (f in sum) if (sum[f] > best) { best = sum[f]; peak = f }; print peak }')
+awk -v f="$left" 'BEGIN { exit !(f > 220.5 - 21.6 && f < 220.5 + 21.6) }' \
+  || fail "the take's left channel peaks at $left Hz, not at the tone's 220.5"
 echo "acceptance session passed; screenshots in $shots"
