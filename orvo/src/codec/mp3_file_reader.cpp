@@ -73,6 +73,9 @@ void Mp3FileReader::seek_exactly(std::uint64_t frame) {
     }
     position_ = 0;
   }
+  if (position_ == frame) {
+    return;  // chunks are read in order, so this is the usual case
+  }
   std::vector<float> discard(4096 * channels_);
   while (position_ < frame) {
     const auto frames = std::min<std::uint64_t>(frame - position_, 4096);
