@@ -17,8 +17,9 @@ ShellHarness::ShellHarness(bool with_device)
                                                   loader_)) {
   QObject::connect(&tick_, &QTimer::timeout, project_.get(), &ProjectViewModel::Update);
   tick_.start(8);
-  if (with_device) {
-    StartDevice();
+  // Tests that ask for a device rely on it; without its server they cannot run at all.
+  if (with_device && !StartDevice()) {
+    qFatal("the JACK dummy server did not start, so the shell has no audio device");
   }
 }
 
