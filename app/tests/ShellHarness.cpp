@@ -24,6 +24,9 @@ ShellHarness::ShellHarness(bool with_device)
 }
 
 ShellHarness::~ShellHarness() {
+  // The program leaves a running scan to finish after it quits. A test process makes one shell
+  // after another, so the scans would pile up and slow every later test: each shell ends its own.
+  scanner_->CancelPluginScan();
   if (connection_) {
     connection_->Stop();
   }
