@@ -9,10 +9,13 @@ namespace orvo {
 
 namespace {
 
+// 2^52: from here on every double is an integer.
+constexpr double exact_integers = 4503599627370496.0;
+
 // std::floor without the library call in the usual case: truncation is the floor of a
-// non-negative double below 2^52, where doubles still have fractions.
+// non-negative double below 2^52.
 double floor_of(double position) {
-  if (position >= 0.0 && position < 4503599627370496.0) {
+  if (position >= 0.0 && position < exact_integers) {
     return static_cast<double>(static_cast<std::int64_t>(position));
   }
   return std::floor(position);
@@ -59,7 +62,6 @@ void Resampler::process(const VoiceState& voice, std::span<float> left_scratch,
       out[i].r = interpolate(right_scratch, low, fraction);
     }
   };
-  constexpr double exact_integers = 4503599627370496.0;  // 2^52
   if (first >= 0.0 && static_cast<double>(last_needed) < exact_integers &&
       last_needed - static_cast<PositionInSamples>(first) < capacity) {
     // The usual case: the block's whole source span fits the scratch lists, read at once.
