@@ -29,12 +29,21 @@ if(halvory_sanitizer_flags)
   add_link_options(${halvory_sanitizer_flags})
 endif()
 
+# JACK names a client's notification socket after the client and the user alone, not after the
+# server, so two test processes that open same-named clients at once (JUCE's device and device
+# scan always use the same names) can take each other's replies even on servers of their own: the
+# open then fails, hangs, or sees another server's ports. Tests that open JACK clients therefore
+# hold this lock, and run one at a time while the rest of the suite runs beside them.
+set(HALVORY_JACK_LOCK jack_clients)
+
 # Adds a GoogleTest executable made of the given sources and registers its tests with CTest.
 # OWN_MAIN: the sources bring their own main (for example to create a Qt application first).
 # ENVIRONMENT: variables set for every test of the executable.
 # SERIAL: its tests run while no other test runs (they change state that all tests share).
+# JACK: its tests open JACK clients, so they run while no other such test runs (see
+# HALVORY_JACK_LOCK).
 function(halvory_add_test name)
-  cmake_parse_arguments(ARG "OWN_MAIN;SERIAL" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN;SERIAL;JACK" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gmock GTest::gtest)
   if(NOT ARG_OWN_MAIN)
@@ -43,6 +52,9 @@ function(halvory_add_test name)
   set(properties ENVIRONMENT "${ARG_ENVIRONMENT}")
   if(ARG_SERIAL)
     list(APPEND properties RUN_SERIAL TRUE)
+  endif()
+  if(ARG_JACK)
+    list(APPEND properties RESOURCE_LOCK ${HALVORY_JACK_LOCK})
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
