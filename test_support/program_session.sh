@@ -62,6 +62,12 @@ jack_port_exists() {
   jack_lsp 2> /dev/null | grep -qx -- "$1"
 }
 
+# The server answers before its driver has registered every port; a device opened then sees fewer
+# channels than the dummy back end has.
+jack_server_ready() {
+  jack_port_exists system:capture_2 && jack_port_exists system:playback_2
+}
+
 # A JACK server with the dummy back end at rate $2 and block $3, named $1 for this script's
 # clients (JACK_DEFAULT_SERVER), its log in $4. A server that dies while starting can leave the
 # per-user metadata store half made, and then every later server dies too; it is removed before
@@ -72,7 +78,7 @@ start_jack_server() {
   for attempt in 1 2 3; do
     jackd --no-realtime -n "$1" -d dummy -r "$2" -p "$3" > "$4" 2>&1 &
     jack=$!
-    if wait_until_within 10 jack_port_exists system:capture_2 && kill -0 "$jack" 2> /dev/null; then
+    if wait_until_within 10 jack_server_ready && kill -0 "$jack" 2> /dev/null; then
       keep_process "$jack"
       return 0
     fi
