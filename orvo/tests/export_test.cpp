@@ -129,8 +129,7 @@ TEST_F(ExportTest, WavExportHoldsTheMixUpToTheNextQuantumBoundary) {
   const auto bytes = read_bytes(path);
   ASSERT_GE(bytes.size(), 4u);
   EXPECT_EQ(std::string(bytes.data(), 4), "RIFF");  // no tag in a WAV file
-  // Plain WAV, with room kept for the 64-bit sizes an export past 4 GiB needs.
-  EXPECT_EQ(halvory::testing::riff_layout(path), "RIFF WAVE JUNK fmt  fact data");
+  EXPECT_EQ(halvory::testing::riff_layout(path), "RIFF WAVE fmt  data");
   const auto tone = pcm16_of(source);
   const auto mix = pcm16_of(path);
   ASSERT_EQ(mix.size(), 2u * 10016);  // 313 quanta: the first boundary at or after the end
@@ -153,6 +152,57 @@ TEST_F(ExportTest, MonoExportTakesTheLeftChannel) {
   const auto mono = pcm16_of(path);
   ASSERT_EQ(mono.size(), 1024u);
   EXPECT_EQ(mono[500], to_pcm16(tone[2 * 500] / 32767.0f));
+}
+
+std::uint16_t u16_at(const std::vector<char>& bytes, std::size_t at) {
+  std::uint16_t value = 0;
+  std::memcpy(&value, bytes.data() + at, sizeof value);
+  return value;
+}
+
+std::uint32_t u32_at(const std::vector<char>& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  std::memcpy(&value, bytes.data() + at, sizeof value);
+  return value;
+}
+
+TEST_F(ExportTest, WavExportHasThePlainPcmHeaderThatPythonsWaveModuleReads) {
+  play_clip_until(1000.5 / rate);
+  struct Case {
+    std::uint16_t channels;
+    std::uint32_t sample_rate;
+  };
+  for (const Case c : {Case{2, 48000}, Case{1, 44100}}) {
+    SCOPED_TRACE(std::to_string(c.channels) + " channels at " + std::to_string(c.sample_rate));
+    const auto path = folder / ("plain-" + std::to_string(c.channels) + ".wav");
+    engine.export_to_file(path, false, c.channels, c.sample_rate, 256, std::nullopt, {});
+    const auto updates = wait_for(is_finished);
+    ASSERT_FALSE(std::get<ExportFinished>(updates.back()).error.has_value());
+
+    const auto bytes = read_bytes(path);
+    ASSERT_GE(bytes.size(), 44u);
+    EXPECT_EQ(halvory::testing::riff_layout(path), "RIFF WAVE fmt  data");
+    EXPECT_EQ(u32_at(bytes, 4), bytes.size() - 8);  // RIFF size
+    EXPECT_EQ(u32_at(bytes, 16), 16u);              // the fmt chunk of plain PCM
+    EXPECT_EQ(u16_at(bytes, 20), 1u);               // WAVE_FORMAT_PCM
+    EXPECT_EQ(u16_at(bytes, 22), c.channels);
+    EXPECT_EQ(u32_at(bytes, 24), c.sample_rate);
+    EXPECT_EQ(u16_at(bytes, 34), 16u);  // bits per sample
+    EXPECT_EQ(std::string(bytes.data() + 36, 4), "data");
+    EXPECT_EQ(u32_at(bytes, 40), bytes.size() - 44);
+
+    // Python's wave module before 3.12 refuses the extensible format tag.
+    const std::string read_back = output_of(
+        "python3 -c 'import sys, wave\n"
+        "with wave.open(sys.argv[1]) as w:\n"
+        "    print(w.getnchannels(), w.getsampwidth(), w.getframerate(), "
+        "w.getnframes())' '" +
+        path.string() + "' 2>&1");
+    const std::size_t frames = (bytes.size() - 44) / (2u * c.channels);
+    EXPECT_EQ(read_back, std::to_string(c.channels) + " 2 " + std::to_string(c.sample_rate) + " " +
+                             std::to_string(frames) + "\n");
+    EXPECT_GT(frames, 0u);
+  }
 }
 
 TEST_F(ExportTest, Mp3ExportCarriesTheChaptersThatFfprobeReads) {

@@ -107,18 +107,18 @@ constexpr int progress_interval = 64;  // steps of 32 frames between progress re
 
 std::optional<RunningExport> start(export_command::Start& command, ResultChannel& results) {
   RunningExport running;
+  running.length = command.renderer->playback_length();
   try {
     running.encoder = std::make_unique<PipelinedEncoder>(
-        command.is_mp3
-            ? open_mp3_encoder(command.path, command.channel_count, command.sample_rate)
-            : open_wav_encoder(command.path, command.channel_count, command.sample_rate));
+        command.is_mp3 ? open_mp3_encoder(command.path, command.channel_count, command.sample_rate)
+                       : open_wav_encoder(command.path, command.channel_count, command.sample_rate,
+                                          most_export_frames(running.length, command.sample_rate)));
   } catch (const std::exception& error) {
     log_line(std::string("[DEBUG] failed to start export: ") + error.what());
     results.send(export_result::FailedToStart{error.what()});
     return std::nullopt;
   }
   running.context.emplace(command.sample_rate, command.block_size, command.channel_count);
-  running.length = command.renderer->playback_length();
   running.settings = std::move(command);
   log_line("[DEBUG] export started");
   results.send(export_result::Started{});

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "orvo/engine/audio_renderer.h"
 #include "orvo/recording/recording_controller.h"
 
 namespace orvo {
@@ -19,6 +22,8 @@ namespace {
 
 constexpr std::size_t mp3_buffer_size = 1048576;
 constexpr std::size_t write_buffer_size = 8192;
+// Room for the chunks around the samples: a plain PCM header takes 44 bytes.
+constexpr std::uint64_t wav_header_room = 1024;
 
 void create_parent_folders(const std::filesystem::path& path) {
   if (path.empty() || !path.has_filename()) {
@@ -118,18 +123,23 @@ class Mp3Encoder final : public ExportEncoder {
 
 class WavEncoder final : public ExportEncoder {
  public:
-  WavEncoder(const std::filesystem::path& path, std::uint16_t channels, std::uint32_t sample_rate) {
+  WavEncoder(const std::filesystem::path& path, std::uint16_t channels, std::uint32_t sample_rate,
+             std::uint64_t most_frames) {
     create_parent_folders(path);
     SF_INFO info{};
     info.samplerate = static_cast<int>(sample_rate);
     info.channels = channels;
-    // RF64 that stays plain WAV below 4 GiB, where plain RIFF would overflow.
-    info.format = SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
+    // libsndfile's RF64, even downgraded, keeps an extensible header and a JUNK chunk that some
+    // readers refuse; it is only for what plain RIFF cannot count.
+    const bool rf64 = wav_needs_rf64(most_frames, channels);
+    info.format = (rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
     file_ = sf_open(path.c_str(), SFM_WRITE, &info);
     if (file_ == nullptr) {
       throw std::runtime_error(sf_strerror(nullptr));
     }
-    sf_command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+    if (rf64) {
+      sf_command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+    }
   }
 
   ~WavEncoder() override {
@@ -164,14 +174,30 @@ class WavEncoder final : public ExportEncoder {
 
 }  // namespace
 
+std::uint64_t most_export_frames(double length, std::uint32_t sample_rate) {
+  const PositionInSamples steps =
+      saturate_to_samples(std::ceil(length * sample_rate / render_quantum) + 1.0);
+  constexpr PositionInSamples most = std::numeric_limits<PositionInSamples>::max();
+  return steps > most / render_quantum ? most
+                                       : std::max<PositionInSamples>(steps, 1) * render_quantum;
+}
+
+bool wav_needs_rf64(std::uint64_t frames, std::uint16_t channels) {
+  // RIFF's size field counts the file after its first 8 bytes.
+  constexpr std::uint64_t riff_limit = std::uint64_t{0xFFFFFFFF} + 8;
+  const std::uint64_t bytes_per_frame = std::uint64_t{2} * std::max<std::uint16_t>(channels, 1);
+  return frames > (riff_limit - wav_header_room) / bytes_per_frame;
+}
+
 std::unique_ptr<ExportEncoder> open_mp3_encoder(const std::filesystem::path& path,
                                                 std::uint16_t channels, std::uint32_t sample_rate) {
   return std::make_unique<Mp3Encoder>(path, channels, sample_rate);
 }
 
 std::unique_ptr<ExportEncoder> open_wav_encoder(const std::filesystem::path& path,
-                                                std::uint16_t channels, std::uint32_t sample_rate) {
-  return std::make_unique<WavEncoder>(path, channels, sample_rate);
+                                                std::uint16_t channels, std::uint32_t sample_rate,
+                                                std::uint64_t most_frames) {
+  return std::make_unique<WavEncoder>(path, channels, sample_rate, most_frames);
 }
 
 }  // namespace orvo

@@ -17,11 +17,21 @@ class ExportEncoder {
   virtual void finish() = 0;
 };
 
+// The most frames an export of `length` seconds renders: whole 32-frame steps up to the end,
+// with one step to spare.
+std::uint64_t most_export_frames(double length, std::uint32_t sample_rate);
+
+// Whether 16-bit WAV data of `frames` frames needs RF64's 64-bit sizes: plain RIFF counts the
+// file in 32 bits. Below that a plain PCM header is written, which every reader takes.
+bool wav_needs_rf64(std::uint64_t frames, std::uint16_t channels);
+
 // Open an MP3 (LAME, constant bit rate) or 16-bit WAV encoder writing to `path`, creating its
-// folders. Throws std::runtime_error when it cannot start.
+// folders. A WAV encoder picks its container for at most `most_frames` frames, which it must not
+// exceed. Throws std::runtime_error when it cannot start.
 std::unique_ptr<ExportEncoder> open_mp3_encoder(const std::filesystem::path& path,
                                                 std::uint16_t channels, std::uint32_t sample_rate);
 std::unique_ptr<ExportEncoder> open_wav_encoder(const std::filesystem::path& path,
-                                                std::uint16_t channels, std::uint32_t sample_rate);
+                                                std::uint16_t channels, std::uint32_t sample_rate,
+                                                std::uint64_t most_frames);
 
 }  // namespace orvo
