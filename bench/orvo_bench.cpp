@@ -93,7 +93,7 @@ void BM_RenderQuantum16Tracks(benchmark::State& state) {
   std::vector<float> left(quantum), right(quantum), plugin_scratch(quantum * 2);
   std::vector<AudioFrame> out(quantum);
 
-  double playhead = 1.0;
+  PositionInSamples playhead = rate;
   for (auto _ : state) {
     update_voice_states(sequence, std::nullopt, quantum, playhead, rate, voices);
     for (std::size_t i = 0; i < max_output_channels; ++i) {
@@ -101,9 +101,9 @@ void BM_RenderQuantum16Tracks(benchmark::State& state) {
     }
     master.process(views, plugin_scratch, out);
     benchmark::DoNotOptimize(out.data());
-    playhead += static_cast<double>(quantum) / rate;
-    if (playhead > 50.0) {
-      playhead = 1.0;
+    playhead += quantum;
+    if (playhead > 50 * rate) {
+      playhead = rate;
     }
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * quantum);

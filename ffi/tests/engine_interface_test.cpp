@@ -185,12 +185,12 @@ TEST_F(EngineInterface, RendersTheMixOfTwoImportedFilesSampleExactly) {
   orvo_audio_engine_take_and_reset_playback_sequence(engine, sequence);
   orvo_audio_engine_start_playback(engine);
 
-  // A track's first clip is heard from the first quantum after its start; B's second clip starts
-  // inside its quantum after 10 silent frames.
+  // Each clip is heard from its start; B's second clip starts inside its quantum after 10 silent
+  // frames.
   const auto expected = [&](std::size_t frame, int side) -> float {
-    const float from_a = frame >= 32 && frame <= 20000 ? a[2 * frame + side] : 0.0f;
+    const float from_a = frame <= 20000 ? a[2 * frame + side] : 0.0f;
     float from_b = 0.0f;
-    if (frame >= 32 && frame <= 2400) {
+    if (frame <= 2400) {
       from_b = b[2 * frame + side];
     } else if (frame >= 4810 && frame <= 9000) {
       from_b = b[2 * (24000 + frame - 4810) + side];

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -135,9 +137,8 @@ TEST_F(ExportTest, WavExportHoldsTheMixUpToTheNextQuantumBoundary) {
   ASSERT_EQ(mix.size(), 2u * 10016);  // 313 quanta: the first boundary at or after the end
   for (std::size_t frame = 0; frame < 10016; ++frame) {
     for (int side = 0; side < 2; ++side) {
-      // The clip starts at 0, so its first quantum is silent, and it ends after frame 10000.
-      const float expected =
-          frame >= 32 && frame <= 10000 ? tone[2 * frame + side] / 32767.0f : 0.0f;
+      // The clip sounds from its start at frame 0 and ends after frame 10000.
+      const float expected = frame <= 10000 ? tone[2 * frame + side] / 32767.0f : 0.0f;
       ASSERT_EQ(mix[2 * frame + side], to_pcm16(expected)) << frame << "/" << side;
     }
   }
@@ -357,6 +358,144 @@ TEST(ExportOnAFullDisk, EndsAsFailedWithTheWriteErrorAndKeepsThePartialFile) {
             "finished: " + target.string() + ": failed to write the WAV file: File too large");
   EXPECT_LE(std::filesystem::file_size(target), 64u * 1024);
   EXPECT_GT(pcm16_of(target).size(), 0u);  // a valid file with what was written
+}
+
+// One clip of a sample-exact project: timeline and source positions in frames, fades in seconds.
+struct ExactClip {
+  std::size_t track;
+  std::size_t source;
+  std::uint64_t start, end, source_start;
+  double fade_in, fade_out;
+};
+
+// The fade gain of `clip` at timeline frame `frame`, worked out apart from the engine: silent
+// outside the clip's frames, rising over the fade-in, falling to 0 at the end over the fade-out.
+double fade_gain(const ExactClip& clip, std::uint64_t frame, std::uint32_t sample_rate) {
+  if (frame < clip.start || frame > clip.end) {
+    return 0.0;
+  }
+  const double x = static_cast<double>(frame) / sample_rate;
+  const double start = static_cast<double>(clip.start) / sample_rate;
+  const double end = static_cast<double>(clip.end) / sample_rate;
+  double gain = 1.0;
+  if (clip.fade_in > 0.0) {
+    gain = std::min(gain, (x - start) / clip.fade_in);
+  }
+  if (clip.fade_out > 0.0) {
+    gain = std::min(gain, (end - x) / clip.fade_out);
+  }
+  return gain;
+}
+
+// The project's clips. 160032 and 416 are frames whose time a sum of 32 / rate per quantum falls
+// short of (160032 at both rates, 416 at 44.1 kHz). Each clip's fades fit inside it.
+const std::vector<ExactClip> exact_clips = {
+    // track, source (0 noise, 1 tone), start, end, source start, fade-in, fade-out
+    {0, 0, 0, 20000, 0, 0.0, 0.0},             // the first clip, at frame 0
+    {0, 1, 160032, 170000, 30011, 0.0, 0.05},  // after 5001 quanta
+    {1, 1, 7, 30000, 1000, 0.01, 0.02},        // inside the first quantum, fading in
+    {1, 0, 160039, 175000, 5000, 0.0, 0.0},    // inside a quantum, after 5001
+    {2, 0, 100, 50000, 0, 0.0, 0.0},           // on the muted track
+    {3, 0, 416, 20000, 100000, 0.002, 0.0},    // the track's first clip, after 13 quanta
+    {3, 1, 44101, 90000, 333, 0.0, 0.1},       // a second and a frame in
+};
+// Track gains as the program sets them: track 2 is muted, which it plays at gain 0.
+constexpr std::array<float, 4> exact_track_gains = {0.5f, 0.8f, 0.0f, 0.3f};
+constexpr float exact_master_gain = 0.9f;
+
+TEST(SampleExactExport, WavEqualsTheMixOfItsSourcesFrameForFrame) {
+  for (const std::uint32_t sample_rate : {44100u, 48000u}) {
+    SCOPED_TRACE(sample_rate);
+    TemporaryFolder folder("exact-export");
+    // Noise is loud at every frame, so a clip's lost first frame shows; -R repeats the same noise.
+    const std::array<std::filesystem::path, 2> sources = {folder / "noise.wav",
+                                                          folder / "tone.wav"};
+    const std::string sox = "sox -R -r " + std::to_string(sample_rate) + " -c 2 -n -b 16 '";
+    ASSERT_TRUE(run_command(sox + sources[0].string() + "' synth 4 whitenoise gain -10"));
+    ASSERT_TRUE(run_command(sox + sources[1].string() + "' synth 4 sine 300 sine 470 gain -8"));
+
+    AudioEngine engine;
+    std::optional<ExportFinished> finished;
+    int completed = 0;
+    const auto update_until = [&](auto done) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!done() && std::chrono::steady_clock::now() < deadline) {
+        for (auto& update : engine.update()) {
+          if (auto* f = std::get_if<ExportFinished>(&update)) {
+            finished = *f;
+          } else if (std::holds_alternative<BufferCompleted>(update)) {
+            ++completed;
+          }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      ASSERT_TRUE(done()) << "the engine did not report in time";
+    };
+    for (const auto& source : sources) {
+      engine.create_buffer_from_file(source);
+    }
+    update_until([&] { return completed == 2; });
+    ASSERT_EQ(completed, 2);
+    auto context = engine.create_audio_io_context(sample_rate, 256, 2, 2, nullptr);
+    ProjectSequence project(exact_track_gains.size());
+    const double r = sample_rate;
+    for (const ExactClip& clip : exact_clips) {
+      project.track(clip.track)
+          .add_clip(PlaybackClip{engine.get_lpcm_data(AudioBufferId(sources[clip.source])),
+                                 static_cast<double>(clip.source_start) / r,
+                                 static_cast<double>(clip.start) / r,
+                                 static_cast<double>(clip.end) / r, clip.fade_in, clip.fade_out});
+    }
+    engine.reset_playback_sequence(PlaybackSequence::from(std::move(project)));
+    for (std::size_t track = 0; track < exact_track_gains.size(); ++track) {
+      engine.renderer()->output_at_index(track)->set_gain(exact_track_gains[track]);
+    }
+    engine.renderer()->master_output().set_gain(exact_master_gain);
+    const auto path = folder / "mix.wav";
+    engine.export_to_file(path, false, 2, sample_rate, 256, std::nullopt, {});
+    update_until([&] { return finished.has_value(); });
+    ASSERT_TRUE(finished.has_value());
+    ASSERT_FALSE(finished->error.has_value()) << *finished->error;
+
+    const std::array<std::vector<std::int16_t>, 2> source_samples = {pcm16_of(sources[0]),
+                                                                     pcm16_of(sources[1])};
+    const auto source_sample = [&](const ExactClip& clip, std::uint64_t frame, int side) {
+      const std::uint64_t at = frame - clip.start + clip.source_start;
+      const auto& samples = source_samples[clip.source];
+      return 2 * at + 1 < samples.size() ? samples[2 * at + side] / 32767.0 : 0.0;
+    };
+    // The sample each clip adds at `frame`, gains included.
+    const auto contribution = [&](const ExactClip& clip, std::uint64_t frame, int side) {
+      return exact_master_gain * exact_track_gains[clip.track] *
+             fade_gain(clip, frame, sample_rate) * source_sample(clip, frame, side);
+    };
+    for (const ExactClip& clip : exact_clips) {
+      if (clip.fade_in == 0.0 && exact_track_gains[clip.track] > 0.0f) {
+        // Otherwise the comparison below could not tell a lost first frame.
+        ASSERT_GT(std::abs(contribution(clip, clip.start, 0)) * 32767.0, 8.0) << clip.start;
+      }
+    }
+
+    const auto mix = pcm16_of(path);
+    ASSERT_EQ(mix.size(), 2u * 175008);  // the first 32-frame boundary at or after the last end
+    std::size_t wrong = 0;
+    std::string first_wrong;
+    for (std::uint64_t frame = 0; frame < 175008; ++frame) {
+      for (int side = 0; side < 2; ++side) {
+        double expected = 0.0;
+        for (const ExactClip& clip : exact_clips) {
+          expected += contribution(clip, frame, side);
+        }
+        expected = std::clamp(expected * 32767.0, -32768.0, 32767.0);
+        if (std::abs(mix[2 * frame + side] - expected) > 2.0 && ++wrong <= 12) {
+          first_wrong += " " + std::to_string(frame) + (side == 0 ? "L" : "R") + ":" +
+                         std::to_string(mix[2 * frame + side]) + "/" +
+                         std::to_string(std::lround(expected));
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0u) << "off by more than 2 LSB (frame, got/expected):" << first_wrong;
+  }
 }
 
 }  // namespace

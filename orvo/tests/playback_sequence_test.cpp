@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 
 #include "allocation_counter.h"
 
@@ -94,9 +95,12 @@ TEST_F(PlaybackSequenceTest, AdjacentCommandsCountACommandAtTheTimeAsNext) {
 
 class VoiceUpdate : public PlaybackSequenceTest {
  protected:
+  // `playhead` in seconds, on the frame grid.
   void update(const PlaybackSequence& sequence, double playhead,
               std::optional<std::size_t> recording = std::nullopt) {
-    EXPECT_NO_ALLOCATION(update_voice_states(sequence, recording, frames, playhead, rate, voices));
+    const auto first_frame = static_cast<PositionInSamples>(std::llround(playhead * rate));
+    EXPECT_NO_ALLOCATION(
+        update_voice_states(sequence, recording, frames, first_frame, rate, voices));
   }
 
   static constexpr std::uint32_t frames = 32;
@@ -112,6 +116,17 @@ TEST_F(VoiceUpdate, FollowsClipsGapsAndStarts) {
 
   update(sequence, 0.5);  // before the first clip
   EXPECT_FALSE(voices[0].buffer);
+
+  update(sequence, 1.0 - 0.0005);  // the first clip starts inside this block
+  ASSERT_TRUE(voices[0].buffer);
+  EXPECT_NEAR(voices[0].start_offset, 0.0005, 1e-12);
+  EXPECT_DOUBLE_EQ(voices[0].buffer_position, 10.0);
+
+  update(sequence, 1.0);  // exactly on the first clip's start
+  ASSERT_TRUE(voices[0].buffer);
+  EXPECT_EQ(voices[0].start_offset, 0.0);
+  EXPECT_EQ(voices[0].buffer_position, 10.0);
+  EXPECT_EQ(voices[0].envelope.first_frame, rate);
 
   update(sequence, 1.5);  // inside
   ASSERT_TRUE(voices[0].buffer);

@@ -32,9 +32,30 @@ TEST(RegionEnvelope, GainFollowsLinearFadesAndTakesTheSmallerWhereTheyOverlap) {
 TEST(RegionEnvelope, SilencesFramesPastTheClipEndWithinTheBlock) {
   RegionEnvelope envelope(1000);  // one frame per millisecond
   std::vector<AudioFrame> frames(8, AudioFrame{1, 1});
-  envelope.process({0.0, 0.0, 0.004, 0.0, 0.0}, frames);
+  envelope.process({0, 0.0, 0.004, 0.0, 0.0}, frames);
   for (std::size_t i = 0; i < frames.size(); ++i) {
     EXPECT_EQ(frames[i].l, i <= 4 ? 1.0f : 0.0f) << i;
+  }
+}
+
+TEST(RegionEnvelope, AClipWithoutFadeInHasFullGainAtItsStartFrame) {
+  struct Case {
+    std::uint32_t rate;
+    PositionInSamples first_frame;
+    std::size_t start_in_block;
+  };
+  // Blocks after thousands of 32-frame quanta, the clip starting on the first frame and inside.
+  const Case cases[] = {{44100, 32 * 5001, 0}, {44100, 32 * 5001, 7}, {48000, 32 * 5001, 0},
+                        {48000, 32 * 17, 0},   {48000, 0, 7},         {44100, 32 * 13, 31}};
+  for (const Case& c : cases) {
+    const RegionEnvelope envelope(c.rate);
+    const double start = static_cast<double>(c.first_frame + c.start_in_block) / c.rate;
+    std::vector<AudioFrame> frames(32, AudioFrame{1, 1});
+    EXPECT_NO_ALLOCATION(envelope.process({c.first_frame, start, start + 1.0, 0.0, 0.0}, frames));
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      ASSERT_EQ(frames[i].l, i < c.start_in_block ? 0.0f : 1.0f)
+          << c.rate << " Hz, block at " << c.first_frame << ", frame " << i;
+    }
   }
 }
 
@@ -76,7 +97,7 @@ TEST_F(SignalChain, TrackStripRunsVoicePluginsFadesGainAndMeterInThatOrder) {
   VoiceState voice;
   voice.buffer = constant_buffer(0.25f);
   // A fade-in that ends 16 frames into the block.
-  voice.envelope = {0.0, 0.0, 10.0, 16.0 / rate, 0.0};
+  voice.envelope = {0, 0.0, 10.0, 16.0 / rate, 0.0};
   std::vector<AudioFrame> out(block);
   EXPECT_NO_ALLOCATION(strip.process(voice, left, right, resampler, plugin_scratch, out));
   // 0.25 through two doubling plugins is 1.0; the fade scales it; the gain halves it.

@@ -70,7 +70,7 @@ void AudioRenderer::render(std::span<const AudioFrame> input, std::span<AudioFra
                            AudioRendererContext& context) {
   const bool recording = is_recording();
   const bool playing = is_playing();
-  double playhead = playhead_.load();
+  PositionInSamples playhead = playhead_.load();
   const std::uint64_t recording_channel = recording ? recording_channel_index() : no_channel;
   const std::size_t m = output.size();
 
@@ -113,8 +113,7 @@ void AudioRenderer::render(std::span<const AudioFrame> input, std::span<AudioFra
   if (recording || playing) {
     const std::size_t frames = recording ? input.size() : m;
     // A seek stored while this quantum ran wins over the quantum's own advance.
-    playhead_.compare_exchange_strong(playhead,
-                                      playhead + static_cast<double>(frames) / sample_rate_);
+    playhead_.compare_exchange_strong(playhead, playhead + frames);
   }
 }
 
@@ -143,9 +142,7 @@ void AudioRendererContext::reset_playback_source_buffers() {
 }
 
 void AudioThreadContext::process(std::span<const AudioFrame> input, std::span<AudioFrame> output) {
-  const std::uint32_t rate = renderer_->sample_rate();
-  const PositionInSamples start =
-      saturate_to_samples(std::round(rate * renderer_->playhead_position()));
+  const PositionInSamples start = renderer_->playhead_frame();
   for (std::size_t k = 0; k < output.size(); k += render_quantum) {
     const std::size_t m = std::min<std::size_t>(render_quantum, output.size() - k);
     renderer_->render(input.subspan(k, m), output.subspan(k, m), context_);

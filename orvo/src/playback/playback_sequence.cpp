@@ -110,10 +110,11 @@ PositionInSeconds PlaybackSequence::length() const {
 
 namespace {
 
-// Points `voice` at what its channel plays in the block, or leaves it alone for command patterns
-// the conversion never produces.
-void update_voice(const ChannelSequence& channel, std::uint32_t frames, PositionInSeconds t,
-                  std::uint32_t sample_rate, VoiceState& voice) {
+// Points `voice` at what its channel plays in the block of `frames` frames from timeline frame
+// `first_frame`, or leaves it alone for command patterns the conversion never produces.
+void update_voice(const ChannelSequence& channel, std::uint32_t frames,
+                  PositionInSamples first_frame, std::uint32_t sample_rate, VoiceState& voice) {
+  const double t = static_cast<double>(first_frame) / sample_rate;
   const auto [previous, next] = channel.get_adjacent_commands(t);
   const auto* previous_start = previous ? std::get_if<Start>(previous) : nullptr;
   const auto* next_start = next ? std::get_if<Start>(next) : nullptr;
@@ -124,10 +125,10 @@ void update_voice(const ChannelSequence& channel, std::uint32_t frames, Position
     voice.buffer = previous_start->buffer;
     voice.start_offset = 0.0;
     voice.buffer_position = (t - previous_start->position) + previous_start->buffer_position;
-    voice.envelope = {t, previous_start->position, position_of(*next), previous_start->fade_in,
-                      previous_start->fade_out};
-  } else if (previous_stop && next_start) {  // in a gap
-    if (static_cast<double>(frames) / sample_rate <= next_start->position - t) {
+    voice.envelope = {first_frame, previous_start->position, position_of(*next),
+                      previous_start->fade_in, previous_start->fade_out};
+  } else if ((previous_stop || !previous) && next_start) {  // before a clip, the first one too
+    if (static_cast<double>(first_frame + frames) / sample_rate <= next_start->position) {
       voice.clear();  // the next clip does not begin in this block
       return;
     }
@@ -135,9 +136,10 @@ void update_voice(const ChannelSequence& channel, std::uint32_t frames, Position
     voice.buffer = next_start->buffer;
     voice.start_offset = next_start->position - t;
     voice.buffer_position = std::max(t - next_start->position, 0.0) + next_start->buffer_position;
-    voice.envelope = {t, next_start->position, stop ? position_of(*stop) : next_start->position,
-                      next_start->fade_in, next_start->fade_out};
-  } else if ((!previous && next_start) || (!previous && !next) || (previous_stop && !next)) {
+    voice.envelope = {first_frame, next_start->position,
+                      stop ? position_of(*stop) : next_start->position, next_start->fade_in,
+                      next_start->fade_out};
+  } else if ((!previous && !next) || (previous_stop && !next)) {
     voice.clear();
   }
 }
@@ -146,14 +148,14 @@ void update_voice(const ChannelSequence& channel, std::uint32_t frames, Position
 
 void update_voice_states(const PlaybackSequence& sequence,
                          std::optional<std::size_t> recording_channel, std::uint32_t frames,
-                         PositionInSeconds playhead, std::uint32_t sample_rate,
+                         PositionInSamples first_frame, std::uint32_t sample_rate,
                          std::span<VoiceState, max_output_channels> voices) {
   const std::size_t playing = std::min(sequence.number_of_channels(), max_output_channels);
   for (std::size_t i = 0; i < playing; ++i) {
     if (recording_channel == i) {
       voices[i].clear();  // the track being recorded does not play back
     } else {
-      update_voice(sequence.sequence_for_channel(i), frames, playhead, sample_rate, voices[i]);
+      update_voice(sequence.sequence_for_channel(i), frames, first_frame, sample_rate, voices[i]);
     }
   }
   for (std::size_t i = playing; i < max_output_channels; ++i) {

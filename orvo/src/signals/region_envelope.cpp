@@ -22,19 +22,24 @@ double RegionEnvelope::calculate_gain_at(double x, double start, double stop, do
 }
 
 void RegionEnvelope::process(const RegionEnvelopeInput& input, std::span<AudioFrame> frames) const {
-  const double frame_duration = 1.0 / sample_rate_;
+  if (frames.empty()) {
+    return;
+  }
+  const double rate = sample_rate_;
+  const auto time_of = [&](std::size_t i) {
+    return static_cast<double>(input.first_frame + i) / rate;
+  };
   const double fade_in_end = input.playback_start + input.fade_in_duration;
   const double fade_out_start = input.playback_stop - input.fade_out_duration;
-  const double first = input.playhead;
-  const double last = static_cast<double>(frames.size() - 1) * frame_duration + input.playhead;
+  const double first = time_of(0);
+  const double last = time_of(frames.size() - 1);
   if (first >= fade_in_end && last <= fade_out_start && first >= input.playback_start &&
       last <= input.playback_stop) {
     return;  // the whole block lies between the fades: every gain is exactly 1
   }
   for (std::size_t i = 0; i < frames.size(); ++i) {
-    const double x = static_cast<double>(i) * frame_duration + input.playhead;
     const auto gain = static_cast<float>(calculate_gain_at(
-        x, input.playback_start, input.playback_stop, fade_in_end, fade_out_start));
+        time_of(i), input.playback_start, input.playback_stop, fade_in_end, fade_out_start));
     frames[i].l *= gain;
     frames[i].r *= gain;
   }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -51,8 +52,13 @@ class AudioRenderer {
   PluginProcessFunction plugin_function() const { return plugin_function_; }
   std::uint32_t buffer_size() const { return buffer_size_; }
   std::uint16_t input_channel_count() const { return input_.channel_count(); }
-  double playhead_position() const { return playhead_.load(); }
-  void set_playhead_position(double seconds) { playhead_.store(seconds); }
+  // The playhead is a frame count, so that block after block lands exactly on the frame grid;
+  // seconds are derived from it and rounded to the nearest frame when set.
+  double playhead_position() const { return static_cast<double>(playhead_.load()) / sample_rate_; }
+  void set_playhead_position(double seconds) {
+    playhead_.store(saturate_to_samples(std::round(seconds * sample_rate_)));
+  }
+  PositionInSamples playhead_frame() const { return playhead_.load(); }
   bool is_playing() const { return playing_.load(); }
   void set_is_playing(bool playing) { playing_.store(playing); }
   bool is_recording() const { return recording_.load(); }
@@ -83,7 +89,7 @@ class AudioRenderer {
   MasterOutput master_;
   std::atomic<std::uint64_t> recording_channel_{no_channel};
   DeferredCell<PlaybackSequence> sequence_;
-  std::atomic<double> playhead_{0.0};
+  std::atomic<PositionInSamples> playhead_{0};
   PluginProcessFunction plugin_function_;
   std::uint32_t sample_rate_;
   std::uint32_t buffer_size_;

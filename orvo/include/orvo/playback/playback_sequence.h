@@ -93,10 +93,11 @@ struct VoiceState {
 };
 
 // Audio thread, allocation-free. Points each of the 16 voices at what its track plays in a block
-// of `frames` frames starting at timeline time `playhead`. The recording channel stays silent.
+// of `frames` frames starting at timeline frame `first_frame` (time first_frame / sample_rate).
+// The recording channel stays silent.
 void update_voice_states(const PlaybackSequence& sequence,
                          std::optional<std::size_t> recording_channel, std::uint32_t frames,
-                         PositionInSeconds playhead, std::uint32_t sample_rate,
+                         PositionInSamples first_frame, std::uint32_t sample_rate,
                          std::span<VoiceState, max_output_channels> voices);
 
 }  // namespace orvo

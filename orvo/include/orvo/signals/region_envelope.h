@@ -7,9 +7,9 @@
 
 namespace orvo {
 
-// Where a clip lies relative to a block, for its fades. All seconds.
+// Where a clip lies relative to a block, for its fades. Times in seconds.
 struct RegionEnvelopeInput {
-  PositionInSeconds playhead = 0.0;  // timeline time of the block's first frame
+  PositionInSamples first_frame = 0;  // timeline frame of the block's first frame
   PositionInSeconds playback_start = 0.0;
   PositionInSeconds playback_stop = 0.0;
   PositionInSeconds fade_in_duration = 0.0;
@@ -26,7 +26,8 @@ class RegionEnvelope {
   static double calculate_gain_at(double x, double start, double stop, double fade_in_end,
                                   double fade_out_start);
 
-  // Audio thread. Multiplies each frame by the gain at its time.
+  // Audio thread. Multiplies each frame by the gain at its time, (first_frame + i) / rate: a
+  // frame count divided once, so that a clip starting at n / rate has frame n inside it.
   void process(const RegionEnvelopeInput& input, std::span<AudioFrame> frames) const;
   void copy_parameters_to(RegionEnvelope&) const {}
 
