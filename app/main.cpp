@@ -3,6 +3,7 @@
 // timers and tears everything down in an order that never leaves the audio thread with a
 // dangling object.
 
+#include <QCommandLineParser>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "hosting/audio_connection.h"
 #include "hosting/audio_plugin_list_view_model.h"
@@ -31,18 +33,90 @@
 #include "shell/QmlViewContext.h"
 #include "shell/StartupArgument.h"
 #include "shell/TerminationSignals.h"
+#include "shell/VersionText.h"
 #include "viewmodels/ProjectViewModel.h"
 
 using namespace vorrand::vexal;
 
+static_assert(std::string_view(ProjectViewModel::app_version) == HALVORY_VERSION,
+              "the version the program reports and the package's differ");
+
+namespace {
+
+// Wrong arguments, as for halvory-cli.
+constexpr int usage_error = 2;
+
+// Reads the command line before a window, a device or the engine exists, so that --help and
+// --version answer without a display. Returns the exit status when the program is done.
+std::optional<int> read_command_line(int argc, char** argv, QString& startup_file) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) {
+    arguments << QString::fromLocal8Bit(argv[i]);
+  }
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      "Halvory, a multitrack audio editor for podcasts and spoken word.\n"
+      "Without PROJECT it starts with a new, untitled project.");
+  const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
+  const QCommandLineOption version({"v", "version"}, "Show the version and exit.");
+  const QCommandLineOption new_project(
+      "new", "Start with a new, untitled project (the desktop entry's New Project).");
+  parser.addOptions({help, version, new_project});
+  // Qt's own options for graphical programs, which Qt reads with one dash ("-platform xcb").
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  QList<QCommandLineOption> qt_options{
+      QCommandLineOption("platform", "", "name"), QCommandLineOption("platformtheme", "", "name"),
+      QCommandLineOption("display", "", "display"),
+      QCommandLineOption("qwindowgeometry", "", "geometry"), QCommandLineOption("reverse", "")};
+  for (QCommandLineOption& option : qt_options) {
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+  parser.addPositionalArgument("PROJECT", "The project file to open once the window is shown.",
+                               "[PROJECT]");
+  const auto fail = [](QString problem) {
+    if (problem.endsWith('.')) {
+      problem.chop(1);
+    }
+    std::fprintf(stderr, "Halvory: %s (see Halvory --help)\n", qPrintable(problem));
+    return usage_error;
+  };
+  if (!parser.parse(arguments)) {
+    return fail(parser.errorText());
+  }
+  if (parser.isSet(help)) {
+    // Without an application object Qt cannot name the program in the usage line.
+    std::fputs(qPrintable(parser.helpText().replace("<executable_name>", "Halvory")), stdout);
+    return 0;
+  }
+  if (parser.isSet(version)) {
+    print_version("Halvory");
+    return 0;
+  }
+  const QStringList projects = parser.positionalArguments();
+  if (projects.size() > 1) {
+    return fail("one PROJECT at most");
+  }
+  if (parser.isSet(new_project) && !projects.isEmpty()) {
+    return fail("--new and a PROJECT exclude each other");
+  }
+  startup_file = startup_project_argument({arguments.value(0), projects.value(0)});
+  return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  QString startup_file;
+  if (const std::optional<int> status = read_command_line(argc, argv, startup_file)) {
+    return *status;
+  }
   qInstallMessageHandler(qml_logger);
   QQuickStyle::setStyle("Basic");
   auto application = std::make_unique<Application>(argc, argv);
   application->setOrganizationName("Halvory");
   application->setApplicationName("Halvory");
   quit_on_termination_signals(*application);
-  const QString startup_file = startup_project_argument(application->arguments());
   // JUCE's runtime, and its message loop pumped from Qt's, for plugins and their editors.
   std::optional<juce::ScopedJuceInitialiser_GUI> juce_runtime(std::in_place);
   std::optional<JuceMessagePump> juce_pump(std::in_place);

@@ -25,6 +25,7 @@
 #include "hosting/juce_message_pump.h"
 #include "shell/OwningCString.h"
 #include "shell/TerminationSignals.h"
+#include "shell/VersionText.h"
 
 using namespace vorrand::vexal;
 
@@ -44,14 +45,72 @@ enum ExitCode {
   Cancelled = 130,
 };
 
-constexpr const char* usage_text =
-    "Usage:\n"
-    "  halvory-cli info PROJECT\n"
-    "  halvory-cli export PROJECT OUTPUT [--format mp3|wav] [--rate 44100|48000]\n"
-    "                     [--channels 1|2] [--allow-missing-plugins]\n"
+// One entry per command: its usage line(s) and what it does, for "help COMMAND".
+struct CommandHelp {
+  const char* name;
+  const char* usage;
+  const char* text;
+};
+
+constexpr CommandHelp command_help[] = {
+    {"info", "  halvory-cli info PROJECT [--verbose]\n",
+     "Lists the tracks with their clips and effects, the master's effects, the chapters, the\n"
+     "total length and which audio files and plugins are missing.\n"},
+    {"export",
+     "  halvory-cli export PROJECT OUTPUT [--format mp3|wav] [--rate 44100|48000]\n"
+     "                     [--channels 1|2] [--allow-missing-plugins] [--verbose]\n",
+     "Renders the project as the export window does: an MP3 with the project's chapters, or a\n"
+     "WAV. The format follows OUTPUT's extension unless --format names it; the defaults are\n"
+     "44100 Hz and two channels. A plugin missing from the catalogue stops the export unless\n"
+     "--allow-missing-plugins exports with its slot empty. OUTPUT appears only when complete.\n"},
+    {"help", "  halvory-cli help [COMMAND]\n", "Shows this help, or one command's.\n"},
+};
+
+constexpr const char* general_help =
     "\n"
-    "The format follows OUTPUT's extension unless --format names it; the defaults are\n"
-    "44100 Hz and two channels. Add --verbose for the engine's diagnostic lines.\n";
+    "Shows or exports a Halvory project without a window or an audio device.\n"
+    "\n"
+    "Commands:\n"
+    "  info     the project's tracks, clips, effects, chapters, length and what is missing\n"
+    "  export   the project rendered to an MP3 with its chapters, or to a WAV\n"
+    "  help     this help, or one command's\n"
+    "\n"
+    "Options:\n"
+    "  --format mp3|wav         the export's format (by default OUTPUT's extension's)\n"
+    "  --rate 44100|48000       the export's sample rate in Hz (44100)\n"
+    "  --channels 1|2           mono or stereo (2)\n"
+    "  --allow-missing-plugins  export with the slots of missing plugins empty\n"
+    "  --verbose                show the engine's diagnostic lines on standard error\n"
+    "  -h, --help               show this help and exit\n"
+    "  --version                show the version and exit\n"
+    "\n"
+    "Exit codes: 0 done, 1 the export failed while writing, 2 wrong arguments, 3 the project\n"
+    "file is missing or unreadable, 4 it is damaged, 5 it was saved by a newer version,\n"
+    "6 an audio file is missing or unreadable, 7 a plugin is missing, 8 the output cannot be\n"
+    "written, 130 cancelled by Ctrl+C or SIGTERM.\n";
+
+const CommandHelp* find_command(const QString& name) {
+  for (const CommandHelp& command : command_help) {
+    if (name == command.name) {
+      return &command;
+    }
+  }
+  return nullptr;
+}
+
+// Every command's usage, or with a command named, its usage and what it does.
+void print_help(const CommandHelp* command) {
+  std::fputs("Usage:\n", stdout);
+  if (command != nullptr) {
+    std::printf("%s\n%s", command->usage, command->text);
+    return;
+  }
+  for (const CommandHelp& each : command_help) {
+    std::fputs(each.usage, stdout);
+  }
+  std::fputs("  halvory-cli --help | --version\n", stdout);
+  std::fputs(general_help, stdout);
+}
 
 struct Options {
   QString command;
@@ -62,6 +121,8 @@ struct Options {
   int channels = 2;
   bool allow_missing_plugins = false;
   bool verbose = false;
+  bool help = false;
+  bool version = false;
 };
 
 // What the program prints for the user; the libraries' diagnostics go elsewhere.
@@ -113,12 +174,35 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem) {
       options.allow_missing_plugins = true;
     } else if (argument == "--verbose") {
       options.verbose = true;
+    } else if (argument == "--help" || argument == "-h") {
+      options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
     } else if (argument.startsWith("-") && argument != "-") {
       problem = "unknown option '" + argument + "'";
       return std::nullopt;
     } else {
       positional << argument;
     }
+  }
+  if (options.version) {
+    return options;
+  }
+  if (!positional.isEmpty() && positional.first() == "help") {
+    options.help = true;
+    positional.removeFirst();
+    if (positional.size() > 1) {
+      problem = "help takes one COMMAND at most";
+      return std::nullopt;
+    }
+  }
+  if (options.help) {
+    options.command = positional.value(0);
+    if (!options.command.isEmpty() && find_command(options.command) == nullptr) {
+      problem = "unknown command '" + options.command + "'";
+      return std::nullopt;
+    }
+    return options;
   }
   if (positional.isEmpty()) {
     problem = "no command given";
@@ -383,18 +467,21 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     arguments << QString::fromLocal8Bit(argv[i]);
   }
-  if (arguments.contains("--help") || arguments.contains("-h")) {
-    std::fputs(usage_text, stdout);
-    return Success;
-  }
   QString problem;
   const std::optional<Options> parsed = parse(arguments, problem);
   if (!parsed) {
-    fail_message(problem);
-    std::fputs(usage_text, stderr);
+    fail_message(problem + " (see halvory-cli --help)");
     return UsageError;
   }
   const Options& options = *parsed;
+  if (options.version) {
+    print_version("halvory-cli");
+    return Success;
+  }
+  if (options.help) {
+    print_help(find_command(options.command));
+    return Success;
+  }
   const mode_t output_mode = file_mode();
 
   // The libraries log to standard output; keep it for the user's lines and send theirs away.
