@@ -114,6 +114,13 @@ void kelto_controller_adjust_clip_region(KeltoController* controller, uint64_t c
                                          double start, double end);
 void kelto_controller_cut_clip_by_region(KeltoController* controller, uint64_t clip_id, double from,
                                          double to);
+/* Splits at `seconds` every clip holding it strictly inside (only the selected ones when
+   `selected_only`), as one undo step; answers how many were split. */
+uint64_t kelto_controller_split_clips_at(KeltoController* controller, double seconds,
+                                         bool selected_only);
+/* Sets the fade-in (or fade-out) of every selected clip, as one undo step. */
+void kelto_controller_set_fade_of_selected_clips(KeltoController* controller, bool fade_in,
+                                                 double seconds);
 void kelto_controller_select_clip(KeltoController* controller, uint64_t clip_id);
 void kelto_controller_select_clips(KeltoController* controller, const KeltoU64Vector* track_ids,
                                    uint64_t style, double from, double to);

@@ -236,6 +236,45 @@ TEST_F(ClipEditing, SplittingAtAnEdgeDoesNothingAndInsideMakesTwoClips) {
   EXPECT_EQ(controller.get_clip(second)->fade_in_duration, 0.003);
 }
 
+TEST_F(ClipEditing, SplittingSeveralClipsAtATimeIsOneStep) {
+  controller.add_track(1);
+  const ClipId first = add({2, 8});
+  const ClipId second = add({4, 6}, 1);
+  const ClipId outside = add({10, 12});
+  select({second});
+  const auto before = controller.data_source().clips();
+  EXPECT_EQ(controller.split_clips_at(5, true), 1u);
+  EXPECT_EQ(track_region(first), (AudioRegion{2, 8}));
+  EXPECT_EQ(track_region(second), (AudioRegion{4, 5}));
+  controller.undo();
+  EXPECT_EQ(controller.data_source().clips(), before);
+
+  EXPECT_EQ(controller.split_clips_at(5, false), 2u);
+  EXPECT_EQ(clip_count(), 5u);
+  EXPECT_EQ(track_region(first), (AudioRegion{2, 5}));
+  EXPECT_EQ(track_region(outside), (AudioRegion{10, 12}));
+  EXPECT_EQ(controller.split_clips_at(12, false), 0u);  // at an edge nothing splits
+  controller.undo();
+  EXPECT_EQ(controller.data_source().clips(), before);
+}
+
+TEST_F(ClipEditing, FadesOfTheSelectionChangeInOneStep) {
+  const ClipId a = add({0, 4});
+  const ClipId b = add({5, 9});
+  const ClipId unselected = add({10, 14});
+  controller.update_clip_fade_in(a, 1.5);
+  controller.update_clip_fade_in(b, 2);
+  controller.update_clip_fade_in(unselected, 1);
+  select({a, b});
+  controller.set_fade_of_selected_clips(true, 0.003);
+  EXPECT_EQ(controller.get_clip(a)->fade_in_duration, 0.003);
+  EXPECT_EQ(controller.get_clip(b)->fade_in_duration, 0.003);
+  EXPECT_EQ(controller.get_clip(unselected)->fade_in_duration, 1);
+  controller.undo();
+  EXPECT_EQ(controller.get_clip(a)->fade_in_duration, 1.5);
+  EXPECT_EQ(controller.get_clip(b)->fade_in_duration, 2);
+}
+
 TEST_F(ClipEditing, FadesAreUndoable) {
   const ClipId id = add({0, 4});
   controller.update_clip_fade_in(id, 1.5);

@@ -123,6 +123,16 @@ void kelto_controller_cut_clip_by_region(KeltoController* controller, uint64_t c
   controller->controller.cut_clip_by_region(ClipId{clip_id}, from, to);
 }
 
+uint64_t kelto_controller_split_clips_at(KeltoController* controller, double seconds,
+                                         bool selected_only) {
+  return controller->controller.split_clips_at(seconds, selected_only);
+}
+
+void kelto_controller_set_fade_of_selected_clips(KeltoController* controller, bool fade_in,
+                                                 double seconds) {
+  controller->controller.set_fade_of_selected_clips(fade_in, seconds);
+}
+
 void kelto_controller_select_clip(KeltoController* controller, uint64_t clip_id) {
   controller->controller.select_clip(ClipId{clip_id});
 }

@@ -310,6 +310,33 @@ void ProjectController::cut_clip_by_region(ClipId id, double from, double to) {
   }
 }
 
+std::size_t ProjectController::split_clips_at(double time, bool selected_only) {
+  Batch splits;
+  for (const auto& [id, clip] : data().clips()) {
+    const bool inside = clip.track_region.from_sec < time && time < clip.track_region.to_sec;
+    if (inside && (clip.is_selected || !selected_only)) {
+      splits.operations.emplace_back(ClipCut{id, {time, time}});
+    }
+  }
+  const std::size_t count = splits.operations.size();
+  if (count != 0) {
+    operations_.execute(std::move(splits));
+  }
+  return count;
+}
+
+void ProjectController::set_fade_of_selected_clips(bool fade_in, double length) {
+  Batch fades;
+  for (const Clip* clip : data().get_all_selected_clips()) {
+    fades.operations.emplace_back(
+        fade_in ? ClipUpdate{clip->id, {clip_state::FadeInDuration{length}}}
+                : ClipUpdate{clip->id, {clip_state::FadeOutDuration{length}}});
+  }
+  if (!fades.operations.empty()) {
+    operations_.execute(std::move(fades));
+  }
+}
+
 std::vector<Operation> ProjectController::gap_shift(TrackId track, double gap_start,
                                                     double gap_end) const {
   const auto later = data().filter_clips_by_region(track, {gap_end, largest_time});

@@ -88,6 +88,11 @@ class ProjectController {
   void update_clip_fade_out(models::ClipId id, double length);
   void adjust_clip_track_region(models::ClipId id, double start, double end);
   void cut_clip_by_region(models::ClipId id, double from, double to);
+  // Splits at `time` every clip that holds it strictly inside, or only the selected ones; one
+  // undo step. Answers how many clips were split.
+  std::size_t split_clips_at(double time, bool selected_only);
+  // Sets the fade-in (or fade-out) of every selected clip to `length`; one undo step.
+  void set_fade_of_selected_clips(bool fade_in, double length);
   void remove_gap(models::TrackId track, double time);
   bool delete_clip_and_remove_gap(models::ClipId id);
   const std::vector<models::Clip>& clipboard() const { return clipboard_; }
