@@ -14,14 +14,10 @@ namespace vorrand::vexal::testing {
 
 namespace {
 
-// Warnings and errors in the log, but the update check's note that a first run has no settings
-// file yet, which it writes by design.
+// Warnings and errors in the log; a first run's missing settings files are not among them.
 QStringList qt_warnings(const QString& log) {
   QStringList warnings;
   for (const QString& line : log.split('\n')) {
-    if (line.startsWith("[ERROR] failed to set ignore app version")) {
-      continue;
-    }
     if (line.startsWith("[WARN]") || line.startsWith("[ERROR]") || line.startsWith("[FATAL]")) {
       warnings << line;
     }

@@ -53,11 +53,19 @@ class RecentFiles : public ::testing::Test {
   KeltoController* controller = nullptr;
 };
 
-TEST_F(RecentFiles, MissingFileIsReportedOnceAndTheListStartsEmpty) {
+TEST_F(RecentFiles, AMissingFileIsAFirstRunNotAnErrorAndAnUnreadableOneIsReportedOnce) {
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(kelto_recent_files_number_of_entries(controller), 0u);
-  EXPECT_EQ(kelto_recent_files_number_of_entries(controller), 0u);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+
+  KeltoController* unreadable = kelto_controller_create();
+  std::filesystem::create_directories(file);  // a folder where the file should be
+  kelto_recent_files_set_cache_file_path(unreadable, file.c_str());
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(kelto_recent_files_number_of_entries(unreadable), 0u);
+  EXPECT_EQ(kelto_recent_files_number_of_entries(unreadable), 0u);
   const std::string printed = ::testing::internal::GetCapturedStdout();
+  kelto_controller_destroy(unreadable);
   EXPECT_EQ(printed.rfind("[Error] failed to load recent files list ", 0), 0u) << printed;
   EXPECT_EQ(printed.find("[Error]", 1), std::string::npos);
 }

@@ -61,9 +61,9 @@ TEST_F(UpdateCheck, OffersANewerVersionAndAsksWithVersionAndBuild) {
   UpdateController updates(service.address());
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(check(updates), "0.4.1");
-  EXPECT_NE(
+  EXPECT_EQ(
       ::testing::internal::GetCapturedStdout().find("[ERROR] failed to set ignore app version "),
-      std::string::npos);  // no configuration file yet
+      std::string::npos);  // no configuration file yet: a first run, not an error
   ASSERT_EQ(service.targets().size(), 1u);
   const std::string target = service.targets()[0];
   EXPECT_EQ(target.rfind("/releases/Halvory?", 0), 0u) << target;

@@ -1,4 +1,5 @@
 #include "kelto/controllers/recent_project_controller.h"
+#include <filesystem>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -46,6 +47,10 @@ void RecentProjectController::clear_all_entries() {
 
 void RecentProjectController::load() {
   loaded_ = true;
+  std::error_code ignored;
+  if (!std::filesystem::exists(file_path_, ignored)) {
+    return;  // a first run: no project opened yet
+  }
   std::string text;
   std::optional<std::string> error = read_file_contents(file_path_, text);
   if (!error) {

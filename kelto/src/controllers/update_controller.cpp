@@ -1,4 +1,5 @@
 #include "kelto/controllers/update_controller.h"
+#include <filesystem>
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -74,6 +75,10 @@ void UpdateController::start_check_process(const std::filesystem::path& configur
 }
 
 void UpdateController::read_ignored_version(const std::filesystem::path& configuration) {
+  std::error_code ignored;
+  if (!std::filesystem::exists(configuration, ignored)) {
+    return;  // a first run: nothing ignored yet
+  }
   std::string text;
   std::optional<std::string> error = read_file_contents(configuration, text);
   if (!error) {
