@@ -135,6 +135,9 @@ void orvo_audio_engine_unmount_all_plugins(OrvoAudioEngine* engine);
 void orvo_audio_engine_update_plugin_slot_layout(OrvoAudioEngine* engine,
                                                  const OrvoPluginSlotLayoutEntry* entries,
                                                  uint64_t count);
+/* Whether a slot holds `plugin` as the commands sent so far leave it; a PluginReturned for a
+   plugin mounted again since is stale, and another one follows when it leaves. */
+bool orvo_audio_engine_is_plugin_mounted(OrvoAudioEngine* engine, void* plugin);
 OrvoPluginSubstitutionMap* orvo_plugin_substitution_map_create(void);
 void orvo_plugin_substitution_map_insert(OrvoPluginSubstitutionMap* map, void* live,
                                          void* export_copy);
@@ -154,6 +157,8 @@ void orvo_audio_engine_cancel_export(OrvoAudioEngine* engine);
 
 /* Import: results arrive as updates. */
 void orvo_audio_engine_create_buffer_from_file(OrvoAudioEngine* engine, const char* path);
+/* Whether the buffer of `buffer_id` exists and every chunk of it has been read. */
+bool orvo_audio_engine_is_buffer_complete(OrvoAudioEngine* engine, const char* buffer_id);
 
 /* Waveform columns of a buffer, or of "cache:///master"; never null. */
 OrvoDecimatedSampleArray* orvo_audio_engine_copy_decimated_samples(OrvoAudioEngine* engine,

@@ -52,4 +52,14 @@ void orvo_audio_engine_create_buffer_from_file(OrvoAudioEngine* engine, const ch
   }
 }
 
+bool orvo_audio_engine_is_buffer_complete(OrvoAudioEngine* engine, const char* buffer_id) {
+  const auto text = orvo::ffi::utf8_argument(buffer_id);
+  if (!text) {
+    return false;
+  }
+  const auto buffer =
+      engine->engine.get_lpcm_data(orvo::AudioBufferId(std::filesystem::path(*text)));
+  return buffer && buffer->is_complete();
+}
+
 }  // extern "C"

@@ -35,6 +35,10 @@ void orvo_audio_engine_unmount_all_plugins(OrvoAudioEngine* engine) {
   engine->engine.unmount_all_plugins();
 }
 
+bool orvo_audio_engine_is_plugin_mounted(OrvoAudioEngine* engine, void* plugin) {
+  return plugin != nullptr && engine->engine.is_plugin_mounted(plugin);
+}
+
 void orvo_audio_engine_update_plugin_slot_layout(OrvoAudioEngine* engine,
                                                  const OrvoPluginSlotLayoutEntry* entries,
                                                  uint64_t count) {

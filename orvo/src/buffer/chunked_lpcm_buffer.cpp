@@ -66,6 +66,15 @@ bool ChunkedLpcmBuffer::has_data(std::size_t chunk_index) const {
   return chunks_[chunk_index].has_value();
 }
 
+bool ChunkedLpcmBuffer::is_complete() const {
+  for (std::size_t index = 0; index < chunks_.size(); ++index) {
+    if (!has_data(index)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void ChunkedLpcmBuffer::set(std::size_t chunk_index, LpcmDataChunk chunk) {
   chunks_[chunk_index].store(DeferredShared<LpcmDataChunk>::make(collector_, std::move(chunk)));
 }

@@ -37,6 +37,8 @@ class ChunkedLpcmBuffer {
   // reference per chunk touched rather than one per sample.
   void get_region(std::uint16_t channel, std::uint64_t first, std::span<float> destination) const;
   bool has_data(std::size_t chunk_index) const;
+  // Any thread. Whether every chunk has arrived.
+  bool is_complete() const;
 
   // Control thread. Chunk indices must be below number_of_chunks(). Replaced chunks are released
   // through the collector given at construction.

@@ -81,6 +81,9 @@ class AudioEngine {
                                  bool bypassed);
   void unmount_all_plugins();
   void update_plugin_slot_layout(const std::array<PluginLayoutEntry, plugin_layout_size>& entries);
+  // Whether a slot holds `handle` as the commands sent so far leave it. A PluginReturned for a
+  // handle that is mounted again is stale: the handle comes back once more when it leaves.
+  bool is_plugin_mounted(void* handle) const { return layout_holds(handle); }
 
   // ---- Export ----
   // Renders the current sequence offline on the export thread into an MP3 (with the chapters in
