@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import Vexal.ViewModels
 import Vexal.Views
 import "Controls"
@@ -277,15 +276,16 @@ ApplicationWindow {
         onAborted: Project.ignoreLatestAppVersion()
     }
 
-    FileDialog {
+    FileChooser {
         id: saveDialog
         objectName: "saveDialog"
-        fileMode: FileDialog.SaveFile
+        title: "Save Project"
+        fileMode: FileChooser.SaveFile
         acceptLabel: "Save"
         defaultSuffix: "halvory"
         nameFilters: ["*.halvory"]
-        currentFolder: ViewContext.musicFolderUrl()
-        selectedFile: ViewContext.musicFolderUrl() + "/Untitled Project"
+        folderKind: "projects"
+        selectedFile: "Untitled Project.halvory"
         onAccepted: {
             const handler = mainWindow.pendingSaveHandler
             mainWindow.pendingSaveHandler = null
@@ -297,35 +297,38 @@ ApplicationWindow {
         }
         onRejected: mainWindow.pendingSaveHandler = null
     }
-    FileDialog {
+    FileChooser {
         id: exportDialog
         objectName: "exportDialog"
-        fileMode: FileDialog.SaveFile
+        title: "Export"
+        fileMode: FileChooser.SaveFile
         acceptLabel: "Export"
         defaultSuffix: "mp3"
         nameFilters: ["*.mp3"]
-        currentFolder: ViewContext.musicFolderUrl()
-        selectedFile: ViewContext.musicFolderUrl() + "/Untitled Export"
+        folderKind: "exports"
+        selectedFile: "Untitled Export"
         onAccepted: {
             const file = selectedFile
             mainWindow.confirmReplacing(file, () => Project.exportAudioFile(file, mainWindow.exportFormat,
                 mainWindow.exportSampleRate, mainWindow.exportChannelCount))
         }
     }
-    FileDialog {
+    FileChooser {
         id: openDialog
         objectName: "openDialog"
-        fileMode: FileDialog.OpenFile
+        title: "Open Project"
         acceptLabel: "Open"
         nameFilters: ["*.halvory"]
+        folderKind: "projects"
         onAccepted: mainWindow.guardUnsavedChanges(() => mainWindow.openProject(selectedFile))
     }
-    FileDialog {
+    FileChooser {
         id: importDialog
         objectName: "importDialog"
-        fileMode: FileDialog.OpenFile
+        title: "Import Audio"
         acceptLabel: "Import"
         nameFilters: ["*.wav *.mp3"]
+        folderKind: "audio"
         onAccepted: Project.importAudioFile(selectedFile, -1, -1)
     }
 

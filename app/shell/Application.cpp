@@ -8,7 +8,7 @@ bool Application::event(QEvent* event) {
   if (event->type() == QEvent::FileOpen) {
     emit fileOpenEvent(static_cast<QFileOpenEvent*>(event)->url());
   }
-  return QGuiApplication::event(event);
+  return QApplication::event(event);
 }
 
 }  // namespace vorrand::vexal

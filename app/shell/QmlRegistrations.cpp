@@ -3,6 +3,7 @@
 #include <QtQml>
 
 #include "hosting/audio_plugin_list_view_model.h"
+#include "shell/FileChooser.h"
 #include "shell/QmlAudioEngine.h"
 #include "shell/QmlViewContext.h"
 #include "viewmodels/ChapterListViewModel.h"
@@ -46,6 +47,7 @@ void register_qml_types(QmlViewContext& view_context, QmlAudioEngine& audio_engi
                                    "PromptMessageType", enum_reason);
   qmlRegisterUncreatableMetaObject(ProjectFileIOStateClass::staticMetaObject, view_models, 1, 0,
                                    "ProjectFileIOState", enum_reason);
+  qmlRegisterType<FileChooser>(views, 1, 0, "FileChooser");
   qmlRegisterType<FadesOverlay>(views, 1, 0, "FadesOverlay");
   qmlRegisterType<ProjectMiniMapView>(views, 1, 0, "ProjectMiniMapView");
   qmlRegisterType<TimeRulerView>(views, 1, 0, "TimeRulerView");

@@ -112,25 +112,23 @@ track_y() {  # track number, offset in the row -> screen y
   echo $((184 + ($1 - 1) * 150 + $2))
 }
 
-# Answers with the same dialog in every file chooser: the folder through the path field, then
-# the file name, then the accept button.
-choose_file_to_write() {  # folder name
-  wait_until 20 light_at 640 520
-  click 640 420
-  keys ctrl+l
-  type_text "$1"
-  keys Return
-  click 562 527
+# Answers the file chooser titled $1 as a keyboard user would: the whole path typed into its
+# name field, which has the focus, then Return. The field's completion list may take the first
+# Return; the chooser then gets another.
+choose_file() {  # title path
+  wait_until 20 visible_window "^$1\$"
+  xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "^$1\$" | head -n 1)"
   keys ctrl+a
   type_text "$2"
   keys Return
-  click 756 572
+  wait_until_within 3 no_visible_window "^$1\$" || keys Return
+  wait_until 10 no_visible_window "^$1\$"
 }
-choose_file_to_read() {  # path
-  wait_until 20 light_at 640 520
-  keys ctrl+l
-  type_text "$1"
-  keys Return
+choose_file_to_write() {  # title folder name
+  choose_file "$1" "$2/$3"
+}
+choose_file_to_read() {  # title path
+  choose_file "$1" "$2"
 }
 open_file_menu_item() {  # y of the item
   click 21 19
@@ -163,7 +161,7 @@ export_through_window() {  # format item y (empty keeps MP3), file name
   local done_before
   done_before=$(log_count "export completed")
   click 303 199
-  choose_file_to_write "$work/show" "$2"
+  choose_file_to_write Export "$work/show" "$2"
   wait_until 60 log_count_above "export completed" "$done_before"
   [[ -s $work/show/$2 ]] || fail "the export wrote no $2"
   shot "exported-$2"
@@ -191,7 +189,7 @@ shot start
 
 # The voice on the first track, at the start.
 open_file_menu_item 286
-choose_file_to_read "$work/voice.wav"
+choose_file_to_read "Import Audio" "$work/voice.wav"
 wait_until 30 colour_is "$(timeline_x 3)" "$(track_y 1 100)" ffffff
 shot imported-wav
 
@@ -200,7 +198,7 @@ click 30 143
 wait_until 10 colour_is_not 275 "$(track_y 2 106)" 18171c
 click 120 "$(track_y 2 136)"
 open_file_menu_item 286
-choose_file_to_read "$work/music.mp3"
+choose_file_to_read "Import Audio" "$work/music.mp3"
 wait_until 30 colour_is "$(timeline_x 2)" "$(track_y 2 100)" ffffff
 shot imported-mp3
 
@@ -285,7 +283,7 @@ shot recorded
 
 # Save with Ctrl+S: a new project asks where.
 keys ctrl+s
-choose_file_to_write "$work/show" "Episode.halvory"
+choose_file_to_write "Save Project" "$work/show" "Episode.halvory"
 wait_until 30 visible_window '^Episode$'
 [[ -s $work/show/Episode.halvory ]] || fail "the project was not saved"
 shot saved
@@ -301,7 +299,7 @@ shot reopened
 # What the program holds now, written out again, is what was saved.
 click 640 520
 keys ctrl+shift+s
-choose_file_to_write "$work/show" "Episode Reopened.halvory"
+choose_file_to_write "Save Project" "$work/show" "Episode Reopened.halvory"
 wait_until 30 visible_window '^Episode Reopened$'
 saved=$(project_info "$work/show/Episode.halvory")
 reopened=$(project_info "$work/show/Episode Reopened.halvory")
