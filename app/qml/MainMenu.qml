@@ -34,6 +34,7 @@ MenuBar {
 
     WideMenu {
         objectName: "fileMenu"
+        ofMenuBar: true
         title: "File"
         Action { objectName: "newProjectAction"; text: "New Project"; shortcut: "Ctrl+N"; onTriggered: bar.newProject() }
         Action { objectName: "openAction"; text: "Open…"; shortcut: "Ctrl+O"; onTriggered: bar.loadProject() }
@@ -90,6 +91,7 @@ MenuBar {
 
     WideMenu {
         objectName: "editMenu"
+        ofMenuBar: true
         title: "Edit"
         Action { objectName: "undoAction"; text: "Undo"; shortcut: "Ctrl+Z"; enabled: Project.canUndo && !bar.recording; onTriggered: Project.undo() }
         Action { objectName: "redoAction"; text: "Redo"; shortcut: "Ctrl+Shift+Z"; enabled: Project.canRedo && !bar.recording; onTriggered: Project.redo() }
@@ -130,6 +132,7 @@ MenuBar {
 
     WideMenu {
         objectName: "clipsMenu"
+        ofMenuBar: true
         title: "Clips"
         Action { objectName: "selectAllAction"; text: "Select All"; shortcut: "Ctrl+A"; enabled: !bar.recording; onTriggered: Project.allClipsSelected() }
         Action { objectName: "selectFromPlayheadAction"; text: "Select All From Playhead"; shortcut: "Ctrl+Shift+A"; enabled: !bar.recording; onTriggered: bar.selectClipsOnTrackFromPlayhead() }
@@ -140,6 +143,7 @@ MenuBar {
 
     WideMenu {
         objectName: "controlMenu"
+        ofMenuBar: true
         title: "Control"
         Action { objectName: "playAction"; text: Project.isPlaying ? "Stop" : "Play"; shortcut: "Space"; onTriggered: bar.togglePlayback() }
         Action { objectName: "recordAction"; text: bar.recording ? "Stop Recording" : "Start Recording"; shortcut: "Ctrl+R"; onTriggered: bar.toggleRecording() }
@@ -150,6 +154,7 @@ MenuBar {
 
     WideMenu {
         objectName: "viewMenu"
+        ofMenuBar: true
         title: "View"
         Action { objectName: "zoomInAction"; text: "Zoom In"; shortcut: "Ctrl+="; onTriggered: bar.zoomIn() }
         Action { objectName: "zoomOutAction"; text: "Zoom Out"; shortcut: "Ctrl+-"; onTriggered: bar.zoomOut() }
@@ -158,6 +163,7 @@ MenuBar {
 
     WideMenu {
         objectName: "helpMenu"
+        ofMenuBar: true
         title: "Help"
         Action { objectName: "aboutAction"; text: "About"; onTriggered: bar.showAbout() }
         MenuSeparator {}

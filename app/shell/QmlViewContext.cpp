@@ -277,4 +277,18 @@ double QmlViewContext::draggedFadeDuration(double fadeAtStart, double seconds) c
   return timeline::dragged_fade_duration(fadeAtStart, seconds);
 }
 
+bool QmlViewContext::isInMenu(QQuickItem* item) const {
+  // Popups live in the window's overlay; the menu bar sits in the window's header.
+  for (; item != nullptr; item = item->parentItem()) {
+    if (item->inherits("QQuickOverlay") || item->inherits("QQuickMenuBar")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool QmlViewContext::contains(QQuickItem* item, QQuickItem* other) const {
+  return item != nullptr && other != nullptr && (item == other || item->isAncestorOf(other));
+}
+
 }  // namespace vorrand::vexal

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QQuickItem>
 #include <QRectF>
 #include <QString>
 #include <QUrl>
@@ -107,6 +108,10 @@ class QmlViewContext : public QObject {
                                     double pixelsPerSecond) const;
   Q_INVOKABLE int dragTrackOffset(int currentOffset, double pointerY, double clipHeight,
                                   double rowHeight) const;
+  // Whether `item` belongs to a menu: the menu bar or an open popup menu.
+  Q_INVOKABLE bool isInMenu(QQuickItem* item) const;
+  // Whether `item` is `other` or contains it; a null item contains nothing.
+  Q_INVOKABLE bool contains(QQuickItem* item, QQuickItem* other) const;
   Q_INVOKABLE bool isStrictlyInside(double time, double start, double end) const;
   Q_INVOKABLE double trimStartOffset(double seconds, double sourceStart, double sourceEnd,
                                      double trackStart) const;

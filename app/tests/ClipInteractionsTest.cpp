@@ -497,7 +497,7 @@ class ClipInteractionsTest : public QObject {
     ProjectViewModel& project = timeline.main.shell.project();
     kelto_controller_select_clip(&timeline.model(), timeline.ClipOf(1));
     project.SetPlayheadPositionInSeconds(2.0);
-    emit project.selectedClipsCutAtPlayhead(true);
+    project.selectedClipsCutAtPlayhead(true);
     QTRY_COMPARE(timeline.ClipCount(1), 2);
     const auto clip_at = [&](int index) {
       return static_cast<std::uint64_t>(
@@ -608,7 +608,7 @@ class ClipInteractionsTest : public QObject {
     kelto_controller_select_clip(&timeline.model(), timeline.ClipOf(1));
     timeline.main.shell.project().SetPlayheadPositionInSeconds(1.5);
 
-    emit timeline.main.shell.project().selectedClipsCutAtPlayhead(only_selected);
+    timeline.main.shell.project().selectedClipsCutAtPlayhead(only_selected);
 
     for (int row = 0; row < 3; ++row) {
       QTRY_COMPARE(timeline.ClipCount(row), counts[row]);

@@ -278,6 +278,45 @@ class ImportExportTest : public QObject {
                qPrintable(QString::number(loudest / 32767.0)));
     }
   }
+
+  // An export asked for while an imported file is still being read waits for the whole of it,
+  // says so, and says so again to a second request instead of ignoring it.
+  void anExportWaitsForAnImportStillBeingRead() {
+    const TemporaryFolder folder("export");
+    const auto output = folder / "show.wav";
+    const auto long_mp3 = folder / "long.mp3";
+    QVERIFY(run_command("sox -n -r 44100 -c 1 -b 16 '" + (folder / "long.wav").string() +
+                        "' synth 300 sine 440 vol 0.5"));
+    QVERIFY(run_command("lame --quiet -b 64 '" + (folder / "long.wav").string() + "' '" +
+                        long_mp3.string() + "'"));
+    ShellHarness shell;
+    QTRY_VERIFY_WITH_TIMEOUT(orvo_audio_engine_get_sample_rate(&shell.engine()) != 0, 10000);
+    QSignalSpy prompts(&shell.project(), &ProjectViewModel::promptMessageOccurred);
+    QSignalSpy finished(&shell.project(), &ProjectViewModel::exportFinished);
+    QVERIFY(shell.Import(long_mp3, 0, 0.0));
+    QVERIFY(shell.project().IsProjectAudioPending());
+
+    shell.project().exportAudioFile(url_of(output), "WAV", 44100, 1);
+    QCOMPARE(prompts.last().at(1).toString(),
+             QString("Waiting for audio files to be read before exporting..."));
+    shell.project().exportAudioFile(url_of(folder / "second.wav"), "WAV", 44100, 1);
+    QCOMPARE(prompts.last().at(1).toString(),
+             QString("An export is already waiting for audio files."));
+
+    QVERIFY(QTest::qWaitFor([&] { return finished.count() == 1; }, 60000));
+    QCOMPARE(finished.at(0).at(1).toString(), QString());
+    QVERIFY(!std::filesystem::exists(folder / "second.wav"));
+    const std::vector<std::int16_t> samples = halvory::testing::pcm16_of(output);
+    QVERIFY2(samples.size() >= 299 * 44100, qPrintable(QString::number(samples.size())));
+    // Every tenth of a second but the encoder's first frames holds the tone.
+    for (std::size_t block = 44100; block + 4410 <= samples.size() - 4410; block += 4410) {
+      int loudest = 0;
+      for (std::size_t i = block; i < block + 4410; ++i) {
+        loudest = std::max(loudest, std::abs(static_cast<int>(samples[i])));
+      }
+      QVERIFY2(loudest > 8000, qPrintable(QString("silence at %1 s").arg(block / 44100.0)));
+    }
+  }
 };
 
 }  // namespace vorrand::vexal::testing

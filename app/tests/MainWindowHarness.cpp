@@ -28,6 +28,53 @@ void MainWindowHarness::click(const char* name, QObject* scope) const {
   QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
 }
 
+namespace {
+
+QQuickItem* visible_item_below(QQuickItem* scope, const char* kind, const QString& text) {
+  for (QQuickItem* child : scope->childItems()) {
+    if (!child->isVisible()) {
+      continue;
+    }
+    if (child->inherits(kind) && child->property("text").toString() == text) {
+      return child;
+    }
+    if (QQuickItem* found = visible_item_below(child, kind, text)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+void click_centre(QQuickItem* item) {
+  const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+  QTest::mouseClick(item->window(), Qt::LeftButton, {}, centre.toPoint());
+}
+
+}  // namespace
+
+QQuickItem* visible_item(QQuickWindow* window, const char* kind, const QString& text) {
+  QQuickItem* root = window->contentItem();
+  while (root->parentItem() != nullptr) {
+    root = root->parentItem();
+  }
+  return visible_item_below(root, kind, text);
+}
+
+bool MainWindowHarness::chooseFromMenuBar(const QString& menu, const QString& entry) const {
+  QQuickItem* title = visible_item(window, "QQuickMenuBarItem", menu);
+  if (title == nullptr) {
+    return false;
+  }
+  click_centre(title);
+  QQuickItem* item = nullptr;
+  if (!QTest::qWaitFor(
+          [&] { return (item = visible_item(window, "QQuickMenuItem", entry)) != nullptr; })) {
+    return false;
+  }
+  click_centre(item);
+  return true;
+}
+
 void MainWindowHarness::chooseInFileDialog(const char* name, const QUrl& file) const {
   // Qt's own dialog takes its selection when it opens and answers with that.
   find(name)->setProperty("selectedFile", file);

@@ -22,6 +22,9 @@ class MainWindowHarness {
   QQuickItem* item(const char* name, QObject* scope = nullptr) const;
   // Clicks the centre of the item named `name` inside `scope` (the window when null).
   void click(const char* name, QObject* scope = nullptr) const;
+  // Opens the menu bar's `menu` with the mouse and clicks its `entry`, as a user would; false
+  // when either did not show.
+  bool chooseFromMenuBar(const QString& menu, const QString& entry) const;
   // Chooses `file` in the file dialog named `name` before it opens, as a user would there.
   void chooseInFileDialog(const char* name, const QUrl& file) const;
   // Waits until the file dialog named `name` opens and accepts it; false when it did not open.
@@ -42,5 +45,9 @@ class MainWindowHarness {
   QmlAudioEngine audio_engine_;
   QQmlApplicationEngine qml_;
 };
+
+// The visible item of class `kind` showing `text` anywhere in `window`, popups included; null
+// when there is none.
+QQuickItem* visible_item(QQuickWindow* window, const char* kind, const QString& text);
 
 }  // namespace vorrand::vexal::testing

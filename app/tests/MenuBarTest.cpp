@@ -28,42 +28,8 @@ namespace {
 
 using Window = MainWindowHarness;
 
-std::uint64_t clip_count(Window& main) {
-  KeltoController& model = main.shell.model();
-  std::uint64_t count = 0;
-  for (std::uint64_t i = 0; i < kelto_controller_get_number_of_tracks(&model); ++i) {
-    count += kelto_controller_get_number_of_clips(
-        &model, static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&model, i)));
-  }
-  return count;
-}
-
 bool enabled(Window& main, const char* action) {
   return main.find(action)->property("enabled").toBool();
-}
-
-// The visible item of the given kind showing `text` anywhere in the window, popups included.
-QQuickItem* visible_item(QQuickItem* scope, const char* kind, const QString& text) {
-  for (QQuickItem* child : scope->childItems()) {
-    if (!child->isVisible()) {
-      continue;
-    }
-    if (child->inherits(kind) && child->property("text").toString() == text) {
-      return child;
-    }
-    if (QQuickItem* found = visible_item(child, kind, text)) {
-      return found;
-    }
-  }
-  return nullptr;
-}
-
-QQuickItem* visible_item(QQuickWindow* window, const char* kind, const QString& text) {
-  QQuickItem* root = window->contentItem();
-  while (root->parentItem() != nullptr) {
-    root = root->parentItem();
-  }
-  return visible_item(root, kind, text);
 }
 
 void click_item(QQuickItem* item) {
@@ -74,10 +40,7 @@ void click_item(QQuickItem* item) {
 
 // Opens a menu of the bar with the mouse and clicks one of its entries.
 void choose_from_menu(Window& main, const QString& menu, const QString& entry) {
-  click_item(visible_item(main.window, "QQuickMenuBarItem", menu));
-  QQuickItem* item = nullptr;
-  QTRY_VERIFY((item = visible_item(main.window, "QQuickMenuItem", entry)) != nullptr);
-  click_item(item);
+  QVERIFY(main.chooseFromMenuBar(menu, entry));
 }
 
 QQuickWindow* secondary_window(Window& main, const char* name) {
@@ -179,47 +142,57 @@ class MenuBarTest : public QObject {
     QGuiApplication::setQuitOnLastWindowClosed(false);
   }
 
-  // The menu's message-bus signals, with the keys as Qt Test synthesises them and, for the
-  // bracket keys, as the X server delivers them (Shift+[ is a brace there).
-  void shortcutsSendTheirMessages_data() {
+  // Each command's key, as Qt Test synthesises it and, for the bracket keys, as the X server
+  // delivers it (Shift+[ is a brace there), and what it does to the project: three tracks of
+  // 2 s clips from 0, 1 and 2 s, the second track's clip selected, the playhead at 1.5 s.
+  void shortcutsChangeTheProject_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("x11_keys");
-    QTest::addColumn<QByteArray>("signal");
-    QTest::addColumn<QVariant>("argument");
+    QTest::addColumn<int>("clips");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<double>("playhead_from");
+    QTest::addColumn<double>("playhead_to");
     const int ctrl = Qt::ControlModifier;
     const int ctrl_shift = Qt::ControlModifier | Qt::ShiftModifier;
-    QTest::newRow("Select All") << int(Qt::Key_A) << ctrl << "" << QByteArray("allClipsSelected()")
-                                << QVariant();
+    QTest::newRow("Select All") << int(Qt::Key_A) << ctrl << "" << 3 << 3 << 1.5 << 1.5;
     QTest::newRow("Split Selected at Playhead")
-        << int(Qt::Key_T) << ctrl << "" << QByteArray("selectedClipsCutAtPlayhead(bool)")
-        << QVariant(true);
+        << int(Qt::Key_T) << ctrl << "" << 4 << -1 << 1.5 << 1.5;
     QTest::newRow("Split All at Playhead")
-        << int(Qt::Key_T) << ctrl_shift << "" << QByteArray("selectedClipsCutAtPlayhead(bool)")
-        << QVariant(false);
-    QTest::newRow("Seek to Start") << int(Qt::Key_BracketLeft) << ctrl_shift << ""
-                                   << QByteArray("seekToStart()") << QVariant();
+        << int(Qt::Key_T) << ctrl_shift << "" << 5 << -1 << 1.5 << 1.5;
+    QTest::newRow("Seek to Start")
+        << int(Qt::Key_BracketLeft) << ctrl_shift << "" << 3 << 1 << 0.0 << 0.0;
     QTest::newRow("Seek to Start as a brace")
-        << int(Qt::Key_BraceLeft) << ctrl_shift << "" << QByteArray("seekToStart()") << QVariant();
+        << int(Qt::Key_BraceLeft) << ctrl_shift << "" << 3 << 1 << 0.0 << 0.0;
     QTest::newRow("Seek to Start from X11")
-        << 0 << 0 << "ctrl+shift+bracketleft" << QByteArray("seekToStart()") << QVariant();
-    QTest::newRow("Seek to End") << int(Qt::Key_BracketRight) << ctrl_shift << ""
-                                 << QByteArray("seekToEnd()") << QVariant();
+        << 0 << 0 << "ctrl+shift+bracketleft" << 3 << 1 << 0.0 << 0.0;
+    // The end of the timeline's content, a pixel before the project's end or later.
+    QTest::newRow("Seek to End") << int(Qt::Key_BracketRight) << ctrl_shift << "" << 3 << 1 << 3.9
+                                 << 1e9;
     QTest::newRow("Seek to End as a brace")
-        << int(Qt::Key_BraceRight) << ctrl_shift << "" << QByteArray("seekToEnd()") << QVariant();
+        << int(Qt::Key_BraceRight) << ctrl_shift << "" << 3 << 1 << 3.9 << 1e9;
     QTest::newRow("Seek to End from X11")
-        << 0 << 0 << "ctrl+shift+bracketright" << QByteArray("seekToEnd()") << QVariant();
+        << 0 << 0 << "ctrl+shift+bracketright" << 3 << 1 << 3.9 << 1e9;
   }
-  void shortcutsSendTheirMessages() {
+  void shortcutsChangeTheProject() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, x11_keys);
-    QFETCH(QByteArray, signal);
-    QFETCH(QVariant, argument);
+    QFETCH(int, clips);
+    QFETCH(int, selected);
+    QFETCH(double, playhead_from);
+    QFETCH(double, playhead_to);
+    const TemporaryFolder folder("menu-bar");
     Window main;
+    QVERIFY(main.AddThreeTracksOfAudio(folder));
+    KeltoController& model = main.shell.model();
+    const auto second =
+        static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&model, 1));
+    kelto_controller_select_clip(
+        &model,
+        static_cast<std::uint64_t>(kelto_controller_get_clip_id_at_index(&model, second, 0)));
+    main.shell.project().SetPlayheadPositionInSeconds(1.5);
     QVERIFY(main.activate());
-    QSignalSpy sent(&main.shell.project(), QByteArray("2" + signal).constData());
-    QVERIFY(sent.isValid());
 
     if (x11_keys.isEmpty()) {
       QTest::keyClick(main.window, static_cast<Qt::Key>(key),
@@ -228,10 +201,13 @@ class MenuBarTest : public QObject {
       QVERIFY(press_on_the_display(x11_keys));
     }
 
-    QTRY_COMPARE(sent.count(), 1);
-    if (argument.isValid()) {
-      QCOMPARE(sent.at(0).at(0), argument);
+    QTRY_COMPARE(clip_count(model), static_cast<std::uint64_t>(clips));
+    if (selected >= 0) {
+      QTRY_COMPARE(selected_clips(model).size(), static_cast<std::size_t>(selected));
     }
+    const auto playhead = [&] { return main.shell.project().GetPlayheadPositionInSeconds(); };
+    QTRY_VERIFY2(playhead() >= playhead_from && playhead() <= playhead_to,
+                 qPrintable(QString::number(playhead())));
   }
 
   void shortcutsOpenTheirWindowsAndDialogs_data() {
@@ -292,7 +268,7 @@ class MenuBarTest : public QObject {
     QTest::keyClick(main.window, static_cast<Qt::Key>(key),
                     static_cast<Qt::KeyboardModifiers>(modifiers));
 
-    QTRY_COMPARE(clip_count(main), std::uint64_t(clips_after));
+    QTRY_COMPARE(clip_count(main.shell.model()), std::uint64_t(clips_after));
     QCOMPARE(main.shell.project().GetCanPaste(), can_paste);
     QCOMPARE(enabled(main, "pasteAction"), can_paste);
     if (can_paste) {
@@ -304,52 +280,10 @@ class MenuBarTest : public QObject {
       QTRY_VERIFY(enabled(main, "redoAction"));
     } else {
       QTest::keyClick(main.window, Qt::Key_Z, Qt::ControlModifier);
-      QTRY_COMPARE(clip_count(main), std::uint64_t(3));
+      QTRY_COMPARE(clip_count(main.shell.model()), std::uint64_t(3));
       QTest::keyClick(main.window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-      QTRY_COMPARE(clip_count(main), std::uint64_t(2));
+      QTRY_COMPARE(clip_count(main.shell.model()), std::uint64_t(2));
     }
-  }
-
-  // A region is shown: Copy, Cut and Delete ask the timeline to act on it, and leave the
-  // selected clips and the clipboard alone.
-  void withARegionShownTheEditItemsActOnTheRegion_data() {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
-    QTest::addColumn<QByteArray>("signal");
-    QTest::newRow("Copy") << int(Qt::Key_C) << int(Qt::ControlModifier)
-                          << QByteArray("selectionRegionCopied()");
-    QTest::newRow("Cut") << int(Qt::Key_X) << int(Qt::ControlModifier)
-                         << QByteArray("selectionRegionCut()");
-    QTest::newRow("Delete with Backspace")
-        << int(Qt::Key_Backspace) << 0 << QByteArray("selectionRegionDeleted()");
-    QTest::newRow("Delete with Delete")
-        << int(Qt::Key_Delete) << 0 << QByteArray("selectionRegionDeleted()");
-  }
-  void withARegionShownTheEditItemsActOnTheRegion() {
-    QFETCH(int, key);
-    QFETCH(int, modifiers);
-    QFETCH(QByteArray, signal);
-    const TemporaryFolder folder("menu-region");
-    Window main;
-    QVERIFY(main.AddThreeTracksOfAudio(folder));
-    QVERIFY(main.activate());
-    ProjectViewModel& project = main.shell.project();
-    QVERIFY(project.setProperty("selectionRegionOn", true));
-    QTRY_VERIFY(enabled(main, "copyAction"));
-    QVERIFY(enabled(main, "deleteAction"));
-    TrackListViewModel tracks;
-    tracks.SetProject(&project);
-    tracks.selectClips(0, 2, 0, -1, SelectionStyleClass::Mono);
-    QSignalSpy sent(&project, QByteArray("2" + signal).constData());
-    QSignalSpy clip_edits(&project, &ProjectViewModel::clipsWillReload);
-
-    QTest::keyClick(main.window, static_cast<Qt::Key>(key),
-                    static_cast<Qt::KeyboardModifiers>(modifiers));
-
-    QTRY_COMPARE(sent.count(), 1);
-    QCOMPARE(clip_edits.count(), 0);
-    QCOMPARE(clip_count(main), std::uint64_t(3));
-    QVERIFY(!project.GetCanPaste());
   }
 
   // Selecting a chapter deselects the clips; Delete stays available for the chapter.
@@ -362,14 +296,18 @@ class MenuBarTest : public QObject {
     const auto id =
         static_cast<int>(kelto_controller_get_chapter_id_at_index(&main.shell.model(), 0));
     QVERIFY(!enabled(main, "deleteAction"));
-    QSignalSpy deleted(&main.shell.project(), &ProjectViewModel::deleteSelectedChapter);
-
     chapters.selectChapter(id);
     QTRY_VERIFY(enabled(main, "deleteAction"));
     QVERIFY(!enabled(main, "copyAction"));
     QTest::keyClick(main.window, Qt::Key_Delete);
-    QCOMPARE(deleted.count(), 1);
+    QTRY_COMPARE(kelto_controller_get_number_of_chapters(&main.shell.model()), 0u);
+    // Nothing is left to delete.
+    QTRY_VERIFY(!enabled(main, "deleteAction"));
+    main.shell.project().undo();
+    QTRY_COMPARE(kelto_controller_get_number_of_chapters(&main.shell.model()), 1u);
 
+    chapters.selectChapter(id);
+    QTRY_VERIFY(enabled(main, "deleteAction"));
     chapters.deselectChapter();
     QTRY_VERIFY(!enabled(main, "deleteAction"));
     // A chapter reload (here undoing the new chapter) also tells the menu.
@@ -471,12 +409,12 @@ class MenuBarTest : public QObject {
     QVERIFY(!item_in(preferences, "outputDeviceMenu")->isEnabled());
     QVERIFY(!item_in(preferences, "inputDeviceMenu")->isEnabled());
     // Their keys do nothing either.
-    QSignalSpy seeks(&project, &ProjectViewModel::seekToStart);
-    const std::uint64_t clips = clip_count(main);
+    const std::uint64_t clips = clip_count(main.shell.model());
+    const double playhead = project.GetPlayheadPositionInSeconds();
     QTest::keyClick(main.window, Qt::Key_Backspace);
     QTest::keyClick(main.window, Qt::Key_BracketLeft, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(clip_count(main), clips);
-    QCOMPARE(seeks.count(), 0);
+    QCOMPARE(clip_count(main.shell.model()), clips);
+    QVERIFY(project.GetPlayheadPositionInSeconds() >= playhead);
 
     // Space stops playback and recording together.
     QTest::keyClick(main.window, Qt::Key_Space);

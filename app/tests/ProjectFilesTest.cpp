@@ -74,20 +74,34 @@ class ProjectFilesTest : public QObject {
     QVERIFY(shell.PlaysAtLeast(0.5f));
   }
 
-  void aMissingAudioFileIsReportedAndTheRestPlays() {
+  void missingAudioFilesAreListedInOneWindowAndKeptOnSave() {
     const TemporaryFolder folder("project-files");
     const QUrl project = url_of(folder / "Show.halvory");
     ShellHarness shell;
     build_and_save(shell, folder, project);
+    QVERIFY(shell.Import(make_tone(folder, "bed.wav", 2.0), 1, 9.0));
+    QVERIFY(shell.project().saveProjectTo(project, true));
     std::filesystem::remove(folder / "voice.wav");
+    std::ofstream(folder / "bed.wav", std::ios::trunc) << "not audio";
     QSignalSpy errors(&shell.project(), &ProjectViewModel::errorMessageOccurred);
 
     QCOMPARE(shell.project().loadProjectFrom(project), ProjectFileIOStateClass::Success);
-    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 10000);
-    QCOMPARE(errors.at(0).at(0).toString(), QString("File Import Failed"));
-    QVERIFY(errors.at(0).at(1).toString().contains("voice.wav"));
+    QTRY_VERIFY_WITH_TIMEOUT(!shell.project().IsProjectAudioPending(), 10000);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.at(0).at(0).toString(), QString("Missing Audio Files"));
+    const QString message = errors.at(0).at(1).toString();
+    QVERIFY2(message.contains("voice.wav") && message.contains("bed.wav"), qPrintable(message));
+    QCOMPARE(shell.project().GetUnreadableProjectAudio().size(), 2u);
+    const auto track = kelto_controller_get_track_id_at_index(&shell.model(), 0);
+    QCOMPARE(kelto_controller_get_number_of_clips(&shell.model(), track), 1u);
     // Only the music's clip, from 0.5 s, is left to sound.
     QVERIFY(shell.PlaysAtLeast(0.5f));
+
+    const QUrl copy = url_of(folder / "Copy.halvory");
+    QVERIFY(shell.project().saveProjectTo(copy, true));
+    const std::string saved = text_of(copy.toLocalFile());
+    QVERIFY(saved.find("voice.wav") != std::string::npos);
+    QVERIFY(saved.find("bed.wav") != std::string::npos);
   }
 
   void aFailedSaveKeepsThePathAndSaysSo_data() {

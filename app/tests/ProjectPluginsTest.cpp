@@ -11,6 +11,7 @@
 #include "TestMain.h"
 #include "hosting/bundled_effect_instance.h"
 #include "hosting/plugin_catalogue_files.h"
+#include "viewmodels/TrackListViewModel.h"
 
 namespace vorrand::vexal::testing {
 
@@ -117,6 +118,54 @@ class ProjectPluginsTest : public QObject {
     QVERIFY(!plugin_at(shell, track, 0));
     QTRY_VERIFY_WITH_TIMEOUT(last.expired(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(shell.project().GetKeptAlivePluginCount(), 0u, 5000);
+    shell.project().stopPlayback();
+  }
+
+  // Undo brings a deleted track's effect back into the engine from the loader, and a track
+  // moving below the engine's strips does too: the instance must then outlive the engine's use
+  // of it whichever path mounted it.
+  void anEffectMountedAgainLivesUntilTheEngineHandsItBack() {
+    const TemporaryFolder folder("project-plugins");
+    ShellHarness shell;
+    TrackListViewModel tracks;
+    tracks.SetProject(&shell.project());
+    shell.AddTrack();
+    QVERIFY(shell.Import(make_tone(folder, "tone.wav", 30.0), 0, 0.0));
+    shell.project().startPlayback();
+    QTRY_VERIFY_WITH_TIMEOUT(shell.project().GetIsPlaying(), 5000);
+    shell.project().loadPlugin("HalvoryFX:Gain", 0, 0);
+    const auto track = kelto_controller_get_track_id_at_index(&shell.model(), 0);
+    const std::weak_ptr<AbstractPluginInstance> gain = plugin_at(shell, track, 0);
+    QVERIFY(!gain.expired());
+
+    const int track_count = tracks.GetNumberOfTracks();
+    tracks.deleteTrack(0);
+    QTRY_COMPARE_WITH_TIMEOUT(shell.project().GetKeptAlivePluginCount(), 0u, 5000);
+    shell.project().undo();
+    QCOMPARE(tracks.GetNumberOfTracks(), track_count);
+    QCOMPARE(shell.project().GetKeptAlivePluginCount(), 1u);
+
+    shell.project().unloadPlugin(0, 0);
+    // The engine has not handed it back yet: only the kept-alive list holds it now.
+    QVERIFY(!gain.expired());
+    QTRY_VERIFY_WITH_TIMEOUT(gain.expired(), 5000);
+    QCOMPARE(shell.project().GetKeptAlivePluginCount(), 0u);
+
+    // Past the 16 strips a track's effect is in the loader only; deleting a track above brings
+    // it into the engine.
+    while (tracks.GetNumberOfTracks() < 17) {
+      shell.AddTrack();
+    }
+    shell.project().loadPlugin("HalvoryFX:Gain", 16, 0);
+    const auto last_track = kelto_controller_get_track_id_at_index(&shell.model(), 16);
+    const std::weak_ptr<AbstractPluginInstance> late = plugin_at(shell, last_track, 0);
+    QVERIFY(!late.expired());
+    QCOMPARE(shell.project().GetKeptAlivePluginCount(), 0u);
+    tracks.deleteTrack(0);
+    QCOMPARE(shell.project().GetKeptAlivePluginCount(), 1u);
+    shell.project().unloadPlugin(15, 0);
+    QVERIFY(!late.expired());
+    QTRY_VERIFY_WITH_TIMEOUT(late.expired(), 5000);
     shell.project().stopPlayback();
   }
 

@@ -139,4 +139,77 @@ void reset_like_the_tracks_area(ClipListViewModel& clips) {
                    &ClipListViewModel::endClipsReset);
 }
 
+namespace {
+
+QString owned_text(char* text) {
+  const QString copy = QString::fromUtf8(text != nullptr ? text : "");
+  kelto_c_string_release(text);
+  return copy;
+}
+
+template <typename Visit>
+void for_each_clip(KeltoController& model, Visit visit) {
+  for (std::uint64_t row = 0; row < kelto_controller_get_number_of_tracks(&model); ++row) {
+    const auto track =
+        static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&model, row));
+    for (std::uint64_t i = 0; i < kelto_controller_get_number_of_clips(&model, track); ++i) {
+      visit(row, track,
+            static_cast<std::uint64_t>(kelto_controller_get_clip_id_at_index(&model, track, i)));
+    }
+  }
+}
+
+}  // namespace
+
+ProjectState project_state(KeltoController& model) {
+  QStringList lines;
+  for (std::uint64_t row = 0; row < kelto_controller_get_number_of_tracks(&model); ++row) {
+    const auto track =
+        static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&model, row));
+    lines << QString("track %1 \"%2\"")
+                 .arg(track)
+                 .arg(owned_text(kelto_track_copy_name(&model, track)));
+  }
+  for_each_clip(model, [&](std::uint64_t row, std::uint64_t, std::uint64_t clip) {
+    const KeltoAudioRegion source = kelto_clip_get_source_region(&model, clip);
+    const KeltoAudioRegion placed = kelto_clip_get_track_region(&model, clip);
+    lines << QString("clip %1 on row %2: %3 [%4, %5] at [%6, %7] fades %8 %9")
+                 .arg(clip)
+                 .arg(row)
+                 .arg(owned_text(kelto_clip_get_source_audio_id(&model, clip)))
+                 .arg(source.from_sec, 0, 'g', 17)
+                 .arg(source.to_sec, 0, 'g', 17)
+                 .arg(placed.from_sec, 0, 'g', 17)
+                 .arg(placed.to_sec, 0, 'g', 17)
+                 .arg(kelto_clip_get_fade_in_duration(&model, clip), 0, 'g', 17)
+                 .arg(kelto_clip_get_fade_out_duration(&model, clip), 0, 'g', 17);
+  });
+  for (std::uint64_t i = 0; i < kelto_controller_get_number_of_chapters(&model); ++i) {
+    const auto chapter =
+        static_cast<std::uint64_t>(kelto_controller_get_chapter_id_at_index(&model, i));
+    lines << QString("chapter %1 at %2 \"%3\"")
+                 .arg(chapter)
+                 .arg(kelto_chapter_from_sec(&model, chapter), 0, 'g', 17)
+                 .arg(owned_text(kelto_chapter_copy_title(&model, chapter)));
+  }
+  lines << QString("master gain %1").arg(kelto_project_get_master_gain(&model), 0, 'g', 17);
+  return {lines.join('\n')};
+}
+
+std::vector<std::uint64_t> selected_clips(KeltoController& model) {
+  std::vector<std::uint64_t> selected;
+  for_each_clip(model, [&](std::uint64_t, std::uint64_t, std::uint64_t clip) {
+    if (kelto_clip_is_selected(&model, clip)) {
+      selected.push_back(clip);
+    }
+  });
+  return selected;
+}
+
+std::uint64_t clip_count(KeltoController& model) {
+  std::uint64_t count = 0;
+  for_each_clip(model, [&](std::uint64_t, std::uint64_t, std::uint64_t) { ++count; });
+  return count;
+}
+
 }  // namespace vorrand::vexal::testing

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fixture_files.h"
 #include "hosting/audio_connection.h"
@@ -63,6 +64,19 @@ class ShellHarness {
   std::unique_ptr<AudioConnection> connection_;
   QTimer tick_;
 };
+
+// Everything of a project that undo restores, in a form that compares and prints: the tracks in
+// order with their names, their clips with source, regions and fades, the chapters and the
+// master gain. Selection, arming, gains, mute, solo, slots and the playhead are left out.
+struct ProjectState {
+  QString text;
+  friend bool operator==(const ProjectState&, const ProjectState&) = default;
+};
+ProjectState project_state(KeltoController& model);
+// The ids of the selected clips of every track, in track order.
+std::vector<std::uint64_t> selected_clips(KeltoController& model);
+// How many clips all tracks hold.
+std::uint64_t clip_count(KeltoController& model);
 
 // The application object of the test program.
 Application& application();

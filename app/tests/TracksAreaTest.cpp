@@ -372,33 +372,114 @@ class TracksAreaTest : public QObject {
     QVERIFY(!area.main.shell.project().property("selectionRegionOn").toBool());
   }
 
-  // A region over 1.25-2.5 s of tracks 1 and 2, then a command from the menu bar or from the
-  // region's own menu.
+  // Every command that changes several clips at once is one undo step: each row prepares the
+  // three tracks (clips at 0, 1 and 2 s), performs the command as a user would, and one Ctrl+Z
+  // must bring back exactly the project before the command.
+  void aCommandOnSeveralClipsIsOneUndoStep_data() {
+    QTest::addColumn<QString>("command");
+    for (const char* command :
+         {"Split All at Playhead", "Split Selected at Playhead", "Delete", "Cut", "Paste",
+          "Move by dragging", "Reset Fade In", "Reset Fade Out"}) {
+      QTest::newRow(command) << command;
+    }
+  }
+  void aCommandOnSeveralClipsIsOneUndoStep() {
+    QFETCH(QString, command);
+    const TemporaryFolder folder("tracks-area");
+    Area area(folder);
+    ProjectViewModel& project = area.main.shell.project();
+    KeltoController& model = area.main.shell.model();
+    QQuickWindow* window = area.main.window;
+    for (int row = 0; row < 3; ++row) {
+      const auto track =
+          static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&model, row));
+      const auto clip =
+          static_cast<std::uint64_t>(kelto_controller_get_clip_id_at_index(&model, track, 0));
+      kelto_controller_update_clip_fade_in(&model, clip, 0.5);
+      kelto_controller_update_clip_fade_out(&model, clip, 0.25);
+    }
+    area.trackList()->selectClips(0, 2, 0, -1, SelectionStyleClass::Mono);
+    project.SetPlayheadPositionInSeconds(2.5);
+    if (command == "Paste") {
+      project.copySelectedClips();
+      project.SetPlayheadPositionInSeconds(6);
+    }
+    const ProjectState before = project_state(model);
+
+    if (command == "Split All at Playhead") {
+      project.deselectAllClips();
+      QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    } else if (command == "Split Selected at Playhead") {
+      QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
+    } else if (command == "Delete") {
+      QTest::keyClick(window, Qt::Key_Delete);
+    } else if (command == "Cut") {
+      QTest::keyClick(window, Qt::Key_X, Qt::ControlModifier);
+    } else if (command == "Paste") {
+      QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+    } else if (command == "Move by dragging") {
+      // The second track's clip header, a second to the right, in small steps.
+      const QPoint from = area.atTime(2, 160);
+      const QPoint to = area.atTime(3, 160);
+      QTest::mousePress(window, Qt::LeftButton, {}, from);
+      for (int step = 1; step <= 10; ++step) {
+        QTest::mouseMove(window, from + (to - from) * step / 10);
+      }
+      QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    } else {
+      QTest::mouseClick(window, Qt::RightButton, {}, area.atTime(2.5, 225));
+      QQuickItem* item = nullptr;
+      QTRY_VERIFY((item = visible_item(window, "QQuickMenuItem", command)) != nullptr);
+      QTest::mouseClick(window, Qt::LeftButton, {},
+                        item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+    QTRY_VERIFY2(project_state(model).text != before.text, "the command changed nothing");
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE(project_state(model).text, before.text);
+  }
+
+  // A region over 1.25-2.5 s of tracks 1 and 2 while the third track's clip is selected, then a
+  // command from the menu bar (whose menu takes the focus for a while), by its key or from the
+  // region's own menu. The command acts on the region alone, and one undo takes it back.
   void theRegionsCommandsReachTheModel_data() {
-    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("menu_bar_entry");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("region_menu_item");
     QTest::addColumn<bool>("cut");
     QTest::addColumn<bool>("copied");
-    QTest::newRow("Cut from the menu bar") << "" << true << true;
-    QTest::newRow("Cut Region") << "cutRegionItem" << true << true;
-    QTest::newRow("Copy Region") << "copyRegionItem" << false << true;
-    QTest::newRow("Delete Region") << "deleteRegionItem" << true << false;
+    const int none = 0;
+    QTest::newRow("Copy from the menu bar") << "Copy" << none << "" << false << true;
+    QTest::newRow("Cut from the menu bar") << "Cut" << none << "" << true << true;
+    QTest::newRow("Delete from the menu bar") << "Delete" << none << "" << true << false;
+    QTest::newRow("Cut with its key") << "" << int(Qt::Key_X) << "" << true << true;
+    QTest::newRow("Delete with Backspace") << "" << int(Qt::Key_Backspace) << "" << true << false;
+    QTest::newRow("Cut Region") << "" << none << "cutRegionItem" << true << true;
+    QTest::newRow("Copy Region") << "" << none << "copyRegionItem" << false << true;
+    QTest::newRow("Delete Region") << "" << none << "deleteRegionItem" << true << false;
   }
   void theRegionsCommandsReachTheModel() {
-    QFETCH(QString, item);
+    QFETCH(QString, menu_bar_entry);
+    QFETCH(int, key);
+    QFETCH(QString, region_menu_item);
     QFETCH(bool, cut);
     QFETCH(bool, copied);
     const TemporaryFolder folder("tracks-area");
     Area area(folder);
+    area.trackList()->selectClips(2, 2, 0, -1, SelectionStyleClass::Mono);
+    const ProjectState before = project_state(area.main.shell.model());
     area.drag(area.at(60, 75), area.at(30, 225), Qt::AltModifier);
     QVERIFY(area.main.item("regionSelection") != nullptr);
 
-    if (item.isEmpty()) {
-      emit area.main.shell.project().selectionRegionCut();
+    if (!menu_bar_entry.isEmpty()) {
+      QVERIFY(area.main.chooseFromMenuBar("Edit", menu_bar_entry));
+    } else if (key != 0) {
+      QTest::keyClick(area.main.window, static_cast<Qt::Key>(key),
+                      key == Qt::Key_X ? Qt::ControlModifier : Qt::NoModifier);
     } else {
       QTest::mouseClick(area.main.window, Qt::RightButton, {}, area.at(45, 150));
       QTRY_VERIFY(area.main.dialogOpen("regionMenu"));
-      QTRY_VERIFY(area.main.item(item.toUtf8().constData()) != nullptr);
-      area.main.click(item.toUtf8().constData());
+      QTRY_VERIFY(area.main.item(region_menu_item.toUtf8().constData()) != nullptr);
+      area.main.click(region_menu_item.toUtf8().constData());
     }
     QTRY_VERIFY(area.main.item("regionSelection") == nullptr);
     QCOMPARE(area.clips(0), cut ? (std::vector<Region>{{0, 1.25}}) : (std::vector<Region>{{0, 2}}));
@@ -406,6 +487,10 @@ class TracksAreaTest : public QObject {
              cut ? (std::vector<Region>{{1, 1.25}, {2.5, 3}}) : (std::vector<Region>{{1, 3}}));
     QCOMPARE(area.clips(2), (std::vector<Region>{{2, 4}}));
     QCOMPARE(area.main.shell.project().GetCanPaste(), copied);
+    if (cut) {
+      QTest::keyClick(area.main.window, Qt::Key_Z, Qt::ControlModifier);
+      QTRY_COMPARE(project_state(area.main.shell.model()).text, before.text);
+    }
   }
 
   // Regions that cover nothing: they go on release, and Delete then edits nothing.
@@ -574,12 +659,12 @@ class TracksAreaTest : public QObject {
     }
   }
 
-  // Deleting a chapter: its menu, the Delete key, the main menu's message.
+  // Deleting a chapter: its menu, the Delete key, the menu bar's Edit → Delete.
   void chaptersAreDeleted_data() {
     QTest::addColumn<int>("way");
     QTest::newRow("its menu") << 0;
     QTest::newRow("the Delete key") << 1;
-    QTest::newRow("the delete message") << 2;
+    QTest::newRow("Edit, Delete") << 2;
   }
   void chaptersAreDeleted() {
     QFETCH(int, way);
@@ -597,10 +682,10 @@ class TracksAreaTest : public QObject {
       if (way == 1) {
         QTest::keyClick(area.main.window, Qt::Key_Delete);
       } else {
-        emit area.main.shell.project().deleteSelectedChapter();
+        QVERIFY(area.main.chooseFromMenuBar("Edit", "Delete"));
       }
     }
-    QCOMPARE(area.chapterCount(), std::uint64_t(0));
+    QTRY_COMPARE(area.chapterCount(), std::uint64_t(0));
   }
 
   void aPlainClickDeselectsChapters() {

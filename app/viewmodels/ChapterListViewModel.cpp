@@ -97,6 +97,8 @@ void ChapterListViewModel::ResetAround(Change change) {
   change(project_->GetDataModelController());
   endChaptersReset();
   project_->UpdateUndoRedoState();
+  // A deleted chapter may have been the selected one.
+  emit project_->hasSelectedChaptersChanged();
 }
 
 void ChapterListViewModel::addChapterAt(double position) {

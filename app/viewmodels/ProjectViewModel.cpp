@@ -186,6 +186,7 @@ void ProjectViewModel::ReloadProject(const std::function<void()>& action) {
   pending_buffer_ids_.clear();
   decoding_buffer_ids_.clear();
   unreadable_audio_.clear();
+  unreadable_reasons_.clear();
   ++reload_count_;
   WillChangeProject();
   action();
@@ -198,7 +199,7 @@ void ProjectViewModel::ReloadProject(const std::function<void()>& action) {
   UpdateUndoRedoState();
   UpdateCopyPasteState();
   PushPlayheadAndMasterGain();
-  push_track_channel_settings(controller_, engine_, loader_);
+  PushTrackChannelSettings();
 }
 
 void ProjectViewModel::MountProjectPlugins() {
@@ -236,7 +237,9 @@ void ProjectViewModel::MountProjectPlugins() {
     }
     const std::uint64_t slot = kelto_plugin_slot_list_get_slot_index_at_index(slot_list.get(), i);
     orvo_audio_engine_mount_plugin_at_slot(&engine_, channel, slot, instance.get());
-    KeepMountedPluginAlive(instance);
+    if (orvo_audio_engine_is_plugin_mounted(&engine_, instance.get())) {
+      KeepMountedPluginAlive(instance);  // a row past the engine's strips mounts nothing
+    }
     orvo_audio_engine_bypass_plugin_at_slot(
         &engine_, channel, slot, kelto_controller_get_is_plugin_bypassed(&controller_, slot_id));
     loader_.LoadPlugin(slot_id, instance);
@@ -367,10 +370,11 @@ void ProjectViewModel::KeepEarlierCrashCopy(const QString& autosave_path) {
 }
 
 void ProjectViewModel::PerformAutoSave() {
-  if (!hasUnsavedChanges()) {
+  const QString path = autosave_file_for(project_load_path_.toLocalFile());
+  // Once written it follows every change, an undo back to the saved state included.
+  if (!hasUnsavedChanges() && !QFileInfo::exists(path)) {
     return;
   }
-  const QString path = autosave_file_for(project_load_path_.toLocalFile());
   QDir().mkpath(QFileInfo(path).absolutePath());
   KeepEarlierCrashCopy(path);
   UpdatePluginStateAndSave(path);

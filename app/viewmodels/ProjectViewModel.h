@@ -131,6 +131,18 @@ class ProjectViewModel : public PluginSlotDataAdaptor, public PluginHostProject 
   Q_INVOKABLE void pasteSelectedClips();
   Q_INVOKABLE void requestMoveSelectedClips(double offset_in_sec, int offset_in_index,
                                             bool released);
+  // Clips → "Select All": every clip of every track.
+  Q_INVOKABLE void allClipsSelected();
+  // Applies `style` to the clips of the track rows [from_index, to_index] overlapping the times.
+  void SelectClips(int from_index, int to_index, double from_sec, double to_sec,
+                   SelectionStyleClass::Value style);
+  // Splits the clips holding the playhead (only the selected ones when `should_selected`), as
+  // one undo step.
+  Q_INVOKABLE void selectedClipsCutAtPlayhead(bool should_selected);
+  // Edit → Delete for the selected chapter; every chapter list reloads.
+  Q_INVOKABLE void deleteSelectedChapter();
+  // Resets the fade-in (or fade-out) of every selected clip, as one undo step.
+  Q_INVOKABLE void resetFadeOfSelectedClips(bool fade_in);
   Q_INVOKABLE void undo();
   Q_INVOKABLE void redo();
   void UpdateUndoRedoState();
@@ -167,6 +179,10 @@ class ProjectViewModel : public PluginSlotDataAdaptor, public PluginHostProject 
   Q_INVOKABLE int getMasterTrackIndex() const { return -1; }
   Q_INVOKABLE void scanPlugins();
   Q_INVOKABLE void cancelPluginScan();
+  // Sends gains, mute, solo and the slot layout of every track to the engine, keeping alive
+  // every instance the layout mounts.
+  void PushTrackChannelSettings();
+  // Keeps `instance` alive until the engine hands it back; once per instance.
   void KeepMountedPluginAlive(std::shared_ptr<AbstractPluginInstance> instance);
   void DropMountedPlugin(const AbstractPluginInstance* instance);
   std::size_t GetKeptAlivePluginCount() const { return kept_alive_plugins_.size(); }
@@ -234,13 +250,10 @@ class ProjectViewModel : public PluginSlotDataAdaptor, public PluginHostProject 
   // Message bus between parts of the interface; QML emits most of these.
   void seekToStart();
   void seekToEnd();
-  void deleteSelectedChapter();
   void deselectChapter();
-  void allClipsSelected();
   void marqueeChanged(int start_index, int end_index, double start_time, double end_time,
                       vorrand::vexal::SelectionStyleClass::Value selection_style);
   void selectedClipsMoved(double offset_in_pixels, int offset_in_index, bool released);
-  void selectedClipsCutAtPlayhead(bool should_selected);
   void selectionRegionCopied();
   void selectionRegionCut();
   void selectionRegionDeleted();
@@ -288,6 +301,8 @@ class ProjectViewModel : public PluginSlotDataAdaptor, public PluginHostProject 
   void HandleEngineUpdate(const OrvoAudioEngineUpdate& update);
   void HandleBufferCreated(const QString& buffer_id, double duration);
   void HandleImportFailed(const QString& path, const QString& error);
+  // One message naming every audio file of the opened project that could not be loaded.
+  void ReportUnreadableProjectAudio();
   void HandleExportFinished(const QString& path, const QString& error);
   void UpdateProjectStateWithAudioEngineState();
   void PushEngineStateAfterDeviceChange();
@@ -356,6 +371,7 @@ class ProjectViewModel : public PluginSlotDataAdaptor, public PluginHostProject 
     int channel_count = 0;
   };
   std::optional<ExportRequest> waiting_export_;
+  QString exporting_path_;  // the file the running export writes
   std::vector<std::unique_ptr<AbstractPluginInstance>> export_plugin_instances_;
   bool can_redo_ = false;
   bool can_undo_ = false;
@@ -381,6 +397,7 @@ class ProjectViewModel : public PluginSlotDataAdaptor, public PluginHostProject 
   std::unordered_set<std::string> pending_buffer_ids_;
   std::unordered_set<std::string> decoding_buffer_ids_;
   std::vector<QString> unreadable_audio_;
+  std::vector<QString> unreadable_reasons_;  // why each of the above could not be loaded
   std::vector<std::shared_ptr<AbstractPluginInstance>> kept_alive_plugins_;
 
   // The engine's device rate and block size last seen by the tick, to notice a device start.

@@ -103,7 +103,9 @@ void ProjectViewModel::loadPlugin(const QString& plugin_id, int track_index, int
   }
   orvo_audio_engine_mount_plugin_at_slot(&engine_, channel.index,
                                          static_cast<std::uint64_t>(fx_slot_index), instance.get());
-  KeepMountedPluginAlive(instance);
+  if (orvo_audio_engine_is_plugin_mounted(&engine_, instance.get())) {
+    KeepMountedPluginAlive(instance);
+  }
   // The slot may have held a bypassed plugin; the new one starts as the model says.
   SyncBypassFlag(channel, fx_slot_index, new_slot_id);
   if (replaced_slot_id >= 0) {
@@ -155,7 +157,9 @@ void ProjectViewModel::swapPlugins(int lhs_track_index, int lhs_fx_slot_index, i
   kelto_controller_swap_plugins(&controller_, lhs.track_id,
                                 static_cast<std::uint64_t>(lhs_fx_slot_index), rhs.track_id,
                                 static_cast<std::uint64_t>(rhs_fx_slot_index));
-  push_plugin_slot_layout(controller_, engine_, loader_);
+  for (auto& instance : push_plugin_slot_layout(controller_, engine_, loader_)) {
+    KeepMountedPluginAlive(std::move(instance));
+  }
   emit pluginSwapped();
 }
 
@@ -181,14 +185,26 @@ void ProjectViewModel::unloadAllPlugins() {
   emit loadedPluginsChanged();
 }
 
+void ProjectViewModel::PushTrackChannelSettings() {
+  for (auto& instance : push_track_channel_settings(controller_, engine_, loader_)) {
+    KeepMountedPluginAlive(std::move(instance));
+  }
+}
+
 void ProjectViewModel::KeepMountedPluginAlive(std::shared_ptr<AbstractPluginInstance> instance) {
-  kept_alive_plugins_.push_back(std::move(instance));
+  const auto kept = std::find(kept_alive_plugins_.begin(), kept_alive_plugins_.end(), instance);
+  if (kept == kept_alive_plugins_.end()) {
+    kept_alive_plugins_.push_back(std::move(instance));
+  }
 }
 
 void ProjectViewModel::DropMountedPlugin(const AbstractPluginInstance* instance) {
   const auto found = std::find_if(kept_alive_plugins_.begin(), kept_alive_plugins_.end(),
                                   [instance](const auto& kept) { return kept.get() == instance; });
-  if (found == kept_alive_plugins_.end()) {
+  // Mounted again since it left: the audio thread may run it, and it comes back once more.
+  if (found == kept_alive_plugins_.end() ||
+      orvo_audio_engine_is_plugin_mounted(&engine_,
+                                          const_cast<AbstractPluginInstance*>(instance))) {
     return;
   }
   (*found)->CloseEditor();

@@ -169,6 +169,7 @@ void ProjectViewModel::HandleBufferCreated(const QString& buffer_id, double dura
     emit audioBufferUpdated(buffer_id);
     if (pending_buffer_ids_.empty()) {
       ResetPlaybackSequence();
+      ReportUnreadableProjectAudio();
     }
     return;
   }
@@ -187,6 +188,12 @@ void ProjectViewModel::HandleBufferCreated(const QString& buffer_id, double dura
     emit audioBufferUpdated(buffer_id);
     return;
   }
+  // A file already in memory sends no more word; one still being read holds up an export.
+  if (orvo_audio_engine_is_buffer_complete(&engine_, key.c_str())) {
+    emit promptMessageOccurred(PromptMessageTypeClass::Info, QString());
+  } else {
+    decoding_buffer_ids_.insert(key);
+  }
   emit importWillStart(request.track_index);
   const std::uint64_t clip =
       kelto_controller_import_clip(&controller_, static_cast<std::uint64_t>(request.track_index),
@@ -203,12 +210,6 @@ void ProjectViewModel::HandleBufferCreated(const QString& buffer_id, double dura
 void ProjectViewModel::HandleImportFailed(const QString& path, const QString& error) {
   const std::string key = path.toStdString();
   decoding_buffer_ids_.erase(key);
-  if (pending_buffer_ids_.erase(key) != 0) {
-    unreadable_audio_.push_back(path);
-    if (pending_buffer_ids_.empty()) {
-      ResetPlaybackSequence();
-    }
-  }
   const auto requests = import_requests_.find(key);
   if (requests != import_requests_.end()) {
     requests->second.erase(requests->second.begin());
@@ -216,11 +217,38 @@ void ProjectViewModel::HandleImportFailed(const QString& path, const QString& er
       import_requests_.erase(requests);
     }
   }
-  emit errorMessageOccurred("File Import Failed",
-                            QString("Failed to import \"%1\": %2").arg(path, error));
+  if (pending_buffer_ids_.erase(key) == 0) {
+    emit errorMessageOccurred("File Import Failed",
+                              QString("Failed to import \"%1\": %2").arg(path, error));
+    return;
+  }
+  // A file of the project being opened: one window names them all once every file is tried.
+  unreadable_audio_.push_back(path);
+  unreadable_reasons_.push_back(error);
+  if (pending_buffer_ids_.empty()) {
+    ResetPlaybackSequence();
+    ReportUnreadableProjectAudio();
+  }
 }
 
-void ProjectViewModel::HandleExportFinished(const QString& path, const QString& error) {
+void ProjectViewModel::ReportUnreadableProjectAudio() {
+  if (unreadable_audio_.empty()) {
+    return;
+  }
+  QString message =
+      "These audio files could not be loaded. Their clips stay in the project, "
+      "silent, and saving keeps their paths:";
+  for (std::size_t i = 0; i < unreadable_audio_.size(); ++i) {
+    message += QString("\n\"%1\": %2").arg(unreadable_audio_[i], unreadable_reasons_[i]);
+  }
+  emit errorMessageOccurred("Missing Audio Files", message);
+}
+
+void ProjectViewModel::HandleExportFinished(const QString& reported_path, const QString& error) {
+  // An export that could not start reports no path; the message names the one asked for.
+  const QString path =
+      reported_path.isEmpty() && !error.isEmpty() ? exporting_path_ : reported_path;
+  exporting_path_.clear();
   export_progress_ = -1;
   export_requested_ = false;
   emit exportProgressChanged();
@@ -264,7 +292,7 @@ void ProjectViewModel::PushEngineStateAfterDeviceChange() {
   // A device that (re)started may have found nothing of what was sent before it existed.
   ResetPlaybackSequence();
   orvo_audio_engine_set_master_output_gain(&engine_, static_cast<float>(GetMasterGain()));
-  push_track_channel_settings(controller_, engine_, loader_);
+  PushTrackChannelSettings();
 }
 
 void ProjectViewModel::UpdateSamplesPerSecond() {
@@ -489,14 +517,24 @@ void ProjectViewModel::exportAudioFile(const QUrl& chosen_url, const QString& fo
                                        int sample_rate, int channel_count) {
   const QUrl file_url = local_file_url(chosen_url);
   // One export at a time: its plugin copies stay alive until the engine reports it finished.
-  if (IsEngineRecording() || export_requested_ || export_progress_ != -1) {
+  if (IsEngineRecording()) {
     return;
   }
-  // A file of a project just opened may still be reading: the renderer would take the missing
-  // part for silence. The tick starts the export once it is all in memory.
+  if (export_requested_ || export_progress_ != -1) {
+    emit promptMessageOccurred(PromptMessageTypeClass::Warn,
+                               waiting_export_ ? "An export is already waiting for audio files."
+                                               : "An export is already running.");
+    return;
+  }
+  // A file of a project just opened or imported may still be reading: the renderer would take
+  // the missing part for silence. The tick starts the export once it is all in memory.
   export_requested_ = true;
   waiting_export_ =
       ExportRequest{file_url.toLocalFile(), format != "WAV", sample_rate, channel_count};
+  if (IsProjectAudioPending()) {
+    emit promptMessageOccurred(PromptMessageTypeClass::Info,
+                               "Waiting for audio files to be read before exporting...");
+  }
 }
 
 void ProjectViewModel::StartExportWhenAudioIsRead() {
@@ -520,6 +558,7 @@ void ProjectViewModel::CancelWaitingExport() {
 void ProjectViewModel::StartExport() {
   const ExportRequest request = *waiting_export_;
   waiting_export_.reset();
+  exporting_path_ = request.path;
   const std::unique_ptr<OrvoChapterSequence, decltype(&orvo_chapter_sequence_release)> chapters(
       orvo_chapter_sequence_create(), &orvo_chapter_sequence_release);
   const std::uint64_t chapter_count = kelto_controller_get_number_of_chapters(&controller_);

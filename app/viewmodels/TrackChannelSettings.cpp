@@ -60,7 +60,8 @@ void push_gains(KeltoController& controller, OrvoAudioEngine& engine, std::uint6
 }
 
 void fill_slots(KeltoController& controller, const AudioPluginLoader& loader, std::int64_t owner,
-                std::uint64_t channel, std::vector<OrvoPluginSlotLayoutEntry>& layout) {
+                std::uint64_t channel, std::vector<OrvoPluginSlotLayoutEntry>& layout,
+                MountedInstances& mounted) {
   const std::uint64_t slots = orvo_get_plugin_slot_count_max_per_output_channel();
   for (std::uint64_t slot = 0; slot < slots; ++slot) {
     const std::int64_t slot_id = kelto_controller_get_plugin_slot_id(&controller, owner, slot);
@@ -72,31 +73,34 @@ void fill_slots(KeltoController& controller, const AudioPluginLoader& loader, st
       layout[channel * slots + slot] = {
           instance.get(),
           kelto_controller_get_is_plugin_bypassed(&controller, id) ? uint8_t{1} : uint8_t{0}};
+      mounted.push_back(std::move(instance));
     }
   }
 }
 
-void push_layout(KeltoController& controller, OrvoAudioEngine& engine,
-                 const AudioPluginLoader& loader, std::uint64_t rows) {
+MountedInstances push_layout(KeltoController& controller, OrvoAudioEngine& engine,
+                             const AudioPluginLoader& loader, std::uint64_t rows) {
+  MountedInstances mounted;
   const std::uint64_t strips = orvo_get_output_channel_strip_count_max();
   const std::uint64_t slots = orvo_get_plugin_slot_count_max_per_output_channel();
   std::vector<OrvoPluginSlotLayoutEntry> layout((strips + 1) * slots,
                                                 OrvoPluginSlotLayoutEntry{nullptr, 0});
   for (std::uint64_t row = 0; row < rows; ++row) {
     fill_slots(controller, loader, static_cast<std::int64_t>(track_id_at(controller, row)), row,
-               layout);
+               layout, mounted);
   }
-  fill_slots(controller, loader, -1, strips, layout);
+  fill_slots(controller, loader, -1, strips, layout, mounted);
   orvo_audio_engine_update_plugin_slot_layout(&engine, layout.data(), layout.size());
+  return mounted;
 }
 
 }  // namespace
 
-void push_track_channel_settings(KeltoController& controller, OrvoAudioEngine& engine,
-                                 const AudioPluginLoader& loader) {
+MountedInstances push_track_channel_settings(KeltoController& controller, OrvoAudioEngine& engine,
+                                             const AudioPluginLoader& loader) {
   const std::uint64_t rows = playable_rows(controller);
   push_gains(controller, engine, rows);
-  push_layout(controller, engine, loader, rows);
+  return push_layout(controller, engine, loader, rows);
 }
 
 void push_track_output_gain(KeltoController& controller, OrvoAudioEngine& engine,
@@ -107,11 +111,11 @@ void push_track_output_gain(KeltoController& controller, OrvoAudioEngine& engine
   }
 }
 
-void push_plugin_slot_layout(KeltoController& controller, OrvoAudioEngine& engine,
-                             const AudioPluginLoader& loader) {
-  push_layout(controller, engine, loader,
-              std::min(kelto_controller_get_number_of_tracks(&controller),
-                       orvo_get_output_channel_strip_count_max()));
+MountedInstances push_plugin_slot_layout(KeltoController& controller, OrvoAudioEngine& engine,
+                                         const AudioPluginLoader& loader) {
+  return push_layout(controller, engine, loader,
+                     std::min(kelto_controller_get_number_of_tracks(&controller),
+                              orvo_get_output_channel_strip_count_max()));
 }
 
 }  // namespace vorrand::vexal

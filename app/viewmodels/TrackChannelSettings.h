@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "hosting/audio_plugin_loader.h"
 #include "kelto.h"
@@ -8,18 +10,24 @@
 
 namespace vorrand::vexal {
 
+// The instances a layout push put into the engine's slots: the caller keeps each alive until
+// the engine hands it back.
+using MountedInstances = std::vector<std::shared_ptr<AbstractPluginInstance>>;
+
 // Sends the model's per-track settings to the engine: output gains under the solo and mute rule
 // (mute wins over solo), the armed track's input gain, and the full plugin slot layout. Tracks
 // past the engine's strips are not playable and are logged. UI thread.
-void push_track_channel_settings(KeltoController& controller, OrvoAudioEngine& engine,
-                                 const AudioPluginLoader& loader);
+[[nodiscard]] MountedInstances push_track_channel_settings(KeltoController& controller,
+                                                           OrvoAudioEngine& engine,
+                                                           const AudioPluginLoader& loader);
 
 // Only the output gain of the track at `row`, under the same solo and mute rule.
 void push_track_output_gain(KeltoController& controller, OrvoAudioEngine& engine,
                             std::uint64_t row);
 
 // Only the plugin slot layout of the above.
-void push_plugin_slot_layout(KeltoController& controller, OrvoAudioEngine& engine,
-                             const AudioPluginLoader& loader);
+[[nodiscard]] MountedInstances push_plugin_slot_layout(KeltoController& controller,
+                                                       OrvoAudioEngine& engine,
+                                                       const AudioPluginLoader& loader);
 
 }  // namespace vorrand::vexal

@@ -109,8 +109,7 @@ void TrackListViewModel::ReloadTrackViewModels() {
 
 void TrackListViewModel::UpdateTrackChannelsInAudioEngine() {
   if (project_ != nullptr) {
-    push_track_channel_settings(project_->GetDataModelController(), project_->GetAudioEngine(),
-                                project_->GetPluginLoader());
+    project_->PushTrackChannelSettings();
   }
 }
 
@@ -225,25 +224,9 @@ void TrackListViewModel::toggleSoloForTrack(int track_id) {
 
 void TrackListViewModel::selectClips(int from_index, int to_index, double from_sec, double to_sec,
                                      SelectionStyleClass::Value selection_style) {
-  if (project_ == nullptr || IsRecording()) {
-    return;
+  if (project_ != nullptr) {
+    project_->SelectClips(from_index, to_index, from_sec, to_sec, selection_style);
   }
-  KeltoController& model = project_->GetDataModelController();
-  const auto count = static_cast<int>(kelto_controller_get_number_of_tracks(&model));
-  if (from_index >= count) {
-    return;
-  }
-  const std::unique_ptr<KeltoU64Vector, decltype(&kelto_controller_u64_vector_release)> ids(
-      kelto_controller_u64_vector_create(), &kelto_controller_u64_vector_release);
-  for (int row = std::max(from_index, 0); row <= std::min(to_index, count - 1); ++row) {
-    kelto_controller_u64_vector_add(
-        ids.get(), static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(
-                       &model, static_cast<std::uint64_t>(row))));
-  }
-  kelto_controller_select_clips(&model, ids.get(), static_cast<std::uint64_t>(selection_style),
-                                from_sec, to_sec);
-  emit project_->clipsUpdated({});
-  emit project_->hasSelectedClipsChanged();
 }
 
 void TrackListViewModel::cutClipsInRegion(int from_index, int to_index, double from_sec,

@@ -20,17 +20,6 @@ Item {
     Connections {
         target: Project
         function onDeselectChapter() { chapters.deselectChapter() }
-        // Collected first: deleting one rebuilds the markers.
-        function onDeleteSelectedChapter() {
-            const selected = []
-            for (let i = 0; i < markers.count; ++i) {
-                const marker = markers.itemAt(i)
-                if (marker !== null && marker.chapter.isSelected)
-                    selected.push(marker.chapter.chapterId)
-            }
-            for (const id of selected)
-                chapters.deleteChapter(id)
-        }
     }
 
     MouseArea {

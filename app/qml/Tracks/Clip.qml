@@ -97,14 +97,6 @@ Item {
             const under = ViewContext.isUnderMarquee(clipItem.trackIndex, clipItem.clipData.trackRegionStart, clipItem.clipData.trackRegionEnd, start_index, end_index, start_time, end_time)
             clipItem.previewStyle = under ? selection_style : SelectionStyle.Empty
         }
-        function onSelectedClipsCutAtPlayhead(should_selected) {
-            const clip = clipItem.clipData
-            if (!clip || (should_selected && !clip.isSelected))
-                return
-            const playhead = Project.playheadPositionInSeconds
-            if (ViewContext.isStrictlyInside(playhead, clip.trackRegionStart, clip.trackRegionEnd))
-                clipItem.clipList.cutClipByRegion(clip.clipId, playhead, playhead)
-        }
     }
     // Once the marquee has made its selection, the clip shows the selection itself.
     Connections {

@@ -27,12 +27,12 @@ Menu {
     MenuItem {
         objectName: "resetFadeInItem"
         text: "Reset Fade In"
-        onTriggered: menu.clipData.resetFadeIn()
+        onTriggered: Project.resetFadeOfSelectedClips(true)
     }
     MenuItem {
         objectName: "resetFadeOutItem"
         text: "Reset Fade Out"
-        onTriggered: menu.clipData.resetFadeOut()
+        onTriggered: Project.resetFadeOfSelectedClips(false)
     }
     MenuSeparator {}
     MenuItem {

@@ -4,7 +4,9 @@ import Vexal.ViewModels
 import Vexal.Views
 
 // A time range over whole tracks (Alt-drag on the timeline, content coordinates). It stays, and
-// Copy, Cut and Delete act on it, until it loses the keyboard focus.
+// Copy, Cut and Delete act on it, until the keyboard focus goes elsewhere. A menu (the menu
+// bar's or a context menu) takes the focus for a while without ending it; when the menu closes
+// the focus returns to the window and from there to the region.
 Rectangle {
     id: region
     objectName: "regionSelection"
@@ -73,8 +75,22 @@ Rectangle {
         trackList[method](span.firstRow, span.endRow, span.from, span.to)
     }
 
-    // Its own menu takes the focus for a moment without ending the region.
-    onActiveFocusChanged: if (!activeFocus && !regionMenu.visible) dismiss()
+    function followFocus() {
+        if (!visible || activeFocus)
+            return
+        const item = Window.activeFocusItem
+        if (ViewContext.isInMenu(item))
+            return
+        if (item === null || ViewContext.contains(item, region))
+            forceActiveFocus()
+        else
+            dismiss()
+    }
+    onActiveFocusChanged: followFocus()
+    Connections {
+        target: region.Window.window
+        function onActiveFocusItemChanged() { region.followFocus() }
+    }
     Keys.onEscapePressed: dismiss()
 
     Connections {
