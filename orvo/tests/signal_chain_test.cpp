@@ -59,6 +59,52 @@ TEST(RegionEnvelope, AClipWithoutFadeInHasFullGainAtItsStartFrame) {
   }
 }
 
+// The envelope ramps its fades along a block; each frame's gain must still be the formula's at
+// that frame's time, (first_frame + i) / rate, here compared float for float.
+TEST(RegionEnvelope, RampedFadesGiveTheFormulasGainAtEveryFrame) {
+  struct Case {
+    std::uint32_t rate;
+    PositionInSamples first_frame;  // where the blocks begin
+    std::size_t block, blocks;
+    double start_offset, length, fade_in, fade_out;  // seconds, the start after first_frame
+  };
+  constexpr PositionInSamples three_hours = PositionInSamples{44100} * 3 * 3600;
+  const Case cases[] = {
+      {48000, 0, 32, 3000, 0.0, 60.0, 1.0, 1.0},                // long fades from frame 0
+      {48000, 48000 * 29, 32, 3000, -28.0, 60.0, 30.0, 30.0},   // deep into long fades
+      {44100, 44100 - 13, 32, 200, 0.00013, 0.1, 0.01, 0.02},   // starts between frames
+      {44100, three_hours, 32, 200, 0.0021, 0.12, 0.01, 0.03},  // hours into playback
+      {44100, three_hours, 1, 5000, 0.001, 0.1, 0.05, 0.05},    // one-frame blocks
+      {48000, 48000 * 7, 4096, 40, 0.5, 1.5, 0.9, 0.9},         // the fades overlap
+      {96000, (PositionInSamples{1} << 32) + 5, 64, 100, 0.0002, 0.05, 1e-4, 3e-4},  // short fades
+      {44100, 1000, 32, 100, 0.01, 0.04, 0.0, 0.03},                                 // no fade-in
+      {44100, 1000, 256, 20, 0.01, 0.06, 0.02, 0.0},                                 // no fade-out
+  };
+  for (const Case& c : cases) {
+    const RegionEnvelope envelope(c.rate);
+    const double start = static_cast<double>(c.first_frame) / c.rate + c.start_offset;
+    const RegionEnvelopeInput clip{0, start, start + c.length, c.fade_in, c.fade_out};
+    std::vector<AudioFrame> frames(c.block);
+    std::size_t faded = 0;
+    for (std::size_t b = 0; b < c.blocks; ++b) {
+      RegionEnvelopeInput input = clip;
+      input.first_frame = c.first_frame + b * c.block;
+      std::fill(frames.begin(), frames.end(), AudioFrame{1.0f, -1.0f});
+      EXPECT_NO_ALLOCATION(envelope.process(input, frames));
+      for (std::size_t i = 0; i < frames.size(); ++i) {
+        const double x = static_cast<double>(input.first_frame + i) / c.rate;
+        const auto expected = static_cast<float>(
+            RegionEnvelope::calculate_gain_at(x, clip.playback_start, clip.playback_stop,
+                                              start + c.fade_in, clip.playback_stop - c.fade_out));
+        faded += expected > 0.0f && expected < 1.0f;
+        ASSERT_EQ(frames[i].l, expected) << c.rate << " Hz, frame " << input.first_frame + i;
+        ASSERT_EQ(frames[i].r, -expected) << c.rate << " Hz, frame " << input.first_frame + i;
+      }
+    }
+    EXPECT_GT(faded, 8u) << "the case must cross a fade: " << c.first_frame;
+  }
+}
+
 // Doubles every sample, so the order of plugin, envelope and gain is visible in the result.
 void double_samples(void*, float* samples, std::uint64_t channels, std::uint64_t frames) {
   for (std::uint64_t i = 0; i < frames * (channels < 2 ? 1 : 2); ++i) {
