@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "allocation_counter.h"
@@ -43,6 +44,38 @@ TEST(LevelMeter, AverageAndPeakMoveOnePercentPerBlock) {
   const std::vector<AudioFrame> silence(32);
   meter.process(silence);
   EXPECT_NEAR(meter.peak_magnitude().first, 0.99f * peak + 0.01f * loudest, 1e-6f);
+}
+
+// The peak follows the largest average of the last W blocks, the window starting with W zeros;
+// here set against a plain scan of the window for levels that rise, fall, and do both.
+TEST(LevelMeter, PeakFollowsTheLargestAverageInTheWindow) {
+  struct Case {
+    const char* name;
+    std::size_t window;
+    float (*level)(int block);
+  };
+  const Case cases[] = {
+      {"rising", 5, [](int b) { return 0.01f * static_cast<float>(b); }},
+      {"falling", 5, [](int b) { return 1.0f - 0.01f * static_cast<float>(b); }},
+      {"sawtooth", 7, [](int b) { return static_cast<float>(b % 11) / 10.0f; }},
+      {"bursts", 3, [](int b) { return b % 9 == 0 ? 1.0f : 0.0f; }},
+      {"one block", 1, [](int b) { return static_cast<float>((b * 7) % 5); }},
+      {"noisy", 38, [](int b) { return static_cast<float>((b * 7919) % 101) / 100.0f; }},
+  };
+  for (const Case& c : cases) {
+    ChannelLevel level(c.window);
+    std::vector<float> window(c.window, 0.0f);
+    float average = 0.0f;
+    float peak = 0.0f;
+    for (int b = 0; b < 200; ++b) {
+      EXPECT_NO_ALLOCATION(level.push(c.level(b)));
+      average = 0.01f * c.level(b) + 0.99f * average;
+      window[static_cast<std::size_t>(b) % c.window] = average;
+      peak = 0.99f * peak + 0.01f * *std::max_element(window.begin(), window.end());
+      ASSERT_EQ(level.average(), average) << c.name << ", block " << b;
+      ASSERT_EQ(level.peak(), peak) << c.name << ", block " << b;
+    }
+  }
 }
 
 }  // namespace

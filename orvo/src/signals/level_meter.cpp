@@ -15,18 +15,19 @@ void ChannelLevel::push(float mean) {
   const float average =
       smoothing * mean + (1.0f - smoothing) * average_state_.load(std::memory_order_relaxed);
   average_state_.store(average, std::memory_order_relaxed);
-  if (write_index_ == loudest_index_) {
-    window_[write_index_] = average;  // the largest value leaves the window: find the next one
-    loudest_index_ = static_cast<std::size_t>(std::max_element(window_.begin(), window_.end()) -
-                                              window_.begin());
-  } else {
-    window_[write_index_] = average;
-    if (average >= window_[loudest_index_]) {
-      loudest_index_ = write_index_;
-    }
+  const std::uint64_t block = window_size_ + pushed_++;
+  const std::size_t capacity = candidates_.size();
+  while (count_ > 0 &&
+         candidates_[(first_ + count_ - 1) % capacity].value <= average) {  // never the largest
+    --count_;
   }
-  const float loudest = window_[loudest_index_];
-  write_index_ = (write_index_ + 1) % window_.size();
+  while (count_ > 0 && candidates_[first_].block + window_size_ <= block) {  // left the window
+    first_ = (first_ + 1) % capacity;
+    --count_;
+  }
+  candidates_[(first_ + count_) % capacity] = {block, average};
+  ++count_;
+  const float loudest = candidates_[first_].value;
   const float peak =
       (1.0f - smoothing) * peak_state_.load(std::memory_order_relaxed) + smoothing * loudest;
   peak_state_.store(peak, std::memory_order_relaxed);

@@ -15,19 +15,31 @@ namespace orvo {
 // follows the largest average of the last W blocks. Published atomically for other threads.
 class ChannelLevel {
  public:
-  explicit ChannelLevel(std::size_t window_size) : window_(window_size, 0.0f) {}
+  // The window starts full of zeros.
+  explicit ChannelLevel(std::size_t window_size)
+      : window_size_(window_size), candidates_(window_size + 1) {
+    candidates_[0] = {window_size > 0 ? window_size - 1 : 0, 0.0f};  // the newest zero
+    count_ = 1;
+  }
 
   // Audio thread. `mean` is the block's mean magnitude.
   void push(float mean);
   float average() const { return average_.load(std::memory_order_relaxed); }
   float peak() const { return peak_.load(std::memory_order_relaxed); }
-  std::size_t window_size() const { return window_.size(); }
+  std::size_t window_size() const { return window_size_; }
 
  private:
-  std::vector<float> window_;
-  std::size_t write_index_ = 0;
-  // Where the window's largest value sits, so that it is rescanned only when that value leaves.
-  std::size_t loudest_index_ = 0;
+  struct Candidate {
+    std::uint64_t block;  // the zeros are blocks 0 to window_size - 1
+    float value;
+  };
+  std::size_t window_size_;
+  // The window's largest value and those that can become it once it leaves, oldest first and
+  // falling, in a ring: each push costs O(1) on average, even while the level falls steadily.
+  std::vector<Candidate> candidates_;
+  std::size_t first_ = 0;
+  std::size_t count_ = 0;
+  std::uint64_t pushed_ = 0;
   std::atomic<float> average_{0.0f};
   std::atomic<float> average_state_{0.0f};
   std::atomic<float> peak_{0.0f};
