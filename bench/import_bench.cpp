@@ -1,7 +1,8 @@
 // Decodes one file the way an import does (the decoding worker: probe, then chunks of 16384
 // frames with their waveform summaries) and prints on standard error how long it took, the
 // process's peak resident memory and the size of the file's samples as floats. Used by bench/run
-// to compare against the command-line decoders.
+// to compare against the command-line decoders, with the page faults and system time of the
+// import itself.
 
 #include <sys/resource.h>
 
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
   }
   orvo::DeferredCollector collector;
   orvo::AudioImporter importer;
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
   const auto started = std::chrono::steady_clock::now();
   importer.send(orvo::import_command::Probe{argv[1]});
   auto info = next(importer);
@@ -63,6 +66,12 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   std::fprintf(stderr, "seconds: %.4f (%zu chunks)\n", seconds, chunks);
   std::fprintf(stderr, "peak_bytes: %lld\n", static_cast<long long>(usage.ru_maxrss) * 1024);
+  // The import's own page faults and kernel time, without those of the program's start.
+  std::fprintf(stderr, "faults: %ld\n",
+               (usage.ru_minflt + usage.ru_majflt) - (before.ru_minflt + before.ru_majflt));
+  const auto seconds_of = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  std::fprintf(stderr, "system_seconds: %.4f\n",
+               seconds_of(usage.ru_stime) - seconds_of(before.ru_stime));
   std::fprintf(stderr, "float_bytes: %llu\n",
                static_cast<unsigned long long>(file->frame_count * file->channel_count * 4));
   return 0;

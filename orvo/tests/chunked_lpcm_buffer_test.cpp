@@ -1,9 +1,12 @@
 #include "orvo/buffer/chunked_lpcm_buffer.h"
 #include "orvo/buffer/buffer_registry.h"
+#include "orvo/buffer/sample_arena.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numeric>
 
@@ -64,6 +67,50 @@ TEST(DecimatedSamplesMipMap, ShortLastBucketAndNanSamplesAreSkipped) {
   const auto& all_nan = *nan_summary.level(64);
   // NaN never replaces a number, so an all-NaN bucket keeps the starting values.
   EXPECT_EQ(all_nan[0], (DecimatedSample{largest, -largest}));
+}
+
+TEST(SampleArena, HandsOutZeroedAlignedRoomUntilFull) {
+  const auto arena = SampleArena::create(1000);  // rounded up to one huge page
+  ASSERT_NE(arena, nullptr);
+  const auto first = arena->take<float>(3);
+  const auto second = arena->take<float>(5);
+  ASSERT_EQ(second.size(), 5u);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(second.data()) % 64, 0u);
+  EXPECT_GE(second.data(), first.data() + first.size());
+  EXPECT_TRUE(std::all_of(second.begin(), second.end(), [](float v) { return v == 0.0f; }));
+  EXPECT_TRUE(arena->take<float>(std::size_t{1} << 20).empty());  // 4 MiB: more than is left
+}
+
+TEST_F(ChunkedLpcmBufferTest, ChunksInAnArenaReadAsTheirOwnAndCopiesLeaveTheArenaAlone) {
+  auto arena = SampleArena::create(2 * chunk_length * sizeof(float) +
+                                   DecimatedSamplesMipMap::entries_for(chunk_length) * 8 + 256);
+  ASSERT_NE(arena, nullptr);
+  std::vector<std::span<float>> lists = {arena->take<float>(chunk_length),
+                                         arena->take<float>(chunk_length)};
+  const auto summary =
+      arena->take<DecimatedSample>(DecimatedSamplesMipMap::entries_for(chunk_length));
+  std::vector<float> left(chunk_length), right(chunk_length);
+  for (std::size_t i = 0; i < chunk_length; ++i) {
+    left[i] = lists[0][i] = std::sin(0.01f * static_cast<float>(i));
+    right[i] = lists[1][i] = -0.5f * left[i];
+  }
+  const LpcmDataChunk in_arena(std::move(arena), std::move(lists), summary);
+  const LpcmDataChunk own({left, right});
+  for (const std::uint64_t factor : {64u, 1024u, 16384u}) {
+    const auto& a = *in_arena.left_channel_decimated_samples().level(factor);
+    const auto& b = *own.left_channel_decimated_samples().level(factor);
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end())) << factor;
+  }
+  EXPECT_TRUE(std::ranges::equal(in_arena.channel(1), own.channel(1)));
+
+  LpcmDataChunk copy = in_arena;
+  copy.set(0, 5, 2.0f);
+  copy.generate_decimated_data();
+  EXPECT_EQ(copy.get(0, 5), 2.0f);
+  EXPECT_EQ((*copy.left_channel_decimated_samples().level(64))[0].max, 2.0f);
+  EXPECT_EQ(in_arena.get(0, 5), left[5]);
+  EXPECT_EQ((*in_arena.left_channel_decimated_samples().level(64))[0].max,
+            (*own.left_channel_decimated_samples().level(64))[0].max);
 }
 
 TEST_F(ChunkedLpcmBufferTest, ReadsAcrossChunksAndSilenceWhereNothingArrived) {

@@ -42,33 +42,77 @@ DecimatedSample DecimatedSample::empty_accumulator() {
   return {largest, -largest};
 }
 
-DecimatedSamplesMipMap::DecimatedSamplesMipMap(std::span<const float> samples) {
+std::size_t DecimatedSamplesMipMap::entries_for(std::size_t frames) {
+  if (frames < smallest_factor) {
+    return 0;
+  }
+  const std::size_t level_count = std::bit_width(frames / smallest_factor);
+  std::size_t total = 0;
+  std::size_t size = (frames + smallest_factor - 1) / smallest_factor;
+  for (std::size_t level = 0; level < level_count; ++level) {
+    total += size;
+    size = (size + 1) / 2;
+  }
+  return total;
+}
+
+DecimatedSamplesMipMap::DecimatedSamplesMipMap(std::span<const float> samples,
+                                               std::span<DecimatedSample> storage) {
   const std::size_t n = samples.size();
   if (n < smallest_factor) {
     return;
   }
+  const std::size_t total = entries_for(n);
+  if (storage.size() < total) {
+    owned_.resize(total);
+    storage = owned_;
+  }
   const std::size_t level_count = std::bit_width(n / smallest_factor);
   levels_.reserve(level_count);
 
-  std::vector<DecimatedSample> finest((n + smallest_factor - 1) / smallest_factor);
+  const auto finest = storage.first((n + smallest_factor - 1) / smallest_factor);
   for (std::size_t bucket = 0; bucket < finest.size(); ++bucket) {
     const std::size_t start = bucket * smallest_factor;
     finest[bucket] = fold_bucket(samples.subspan(start, std::min(smallest_factor, n - start)));
   }
-  levels_.push_back(std::move(finest));
+  levels_.push_back(finest);
+  std::size_t used = finest.size();
 
   while (levels_.size() < level_count) {
-    const auto& finer = levels_.back();
-    std::vector<DecimatedSample> coarser((finer.size() + 1) / 2,
-                                         DecimatedSample::empty_accumulator());
+    const Level finer = levels_.back();
+    const auto coarser = storage.subspan(used, (finer.size() + 1) / 2);
+    std::fill(coarser.begin(), coarser.end(), DecimatedSample::empty_accumulator());
     for (std::size_t i = 0; i < finer.size(); ++i) {
       coarser[i / 2].merge(finer[i]);
     }
-    levels_.push_back(std::move(coarser));
+    levels_.push_back(coarser);
+    used += coarser.size();
   }
 }
 
-const std::vector<DecimatedSample>* DecimatedSamplesMipMap::level(std::uint64_t factor) const {
+DecimatedSamplesMipMap::DecimatedSamplesMipMap(const DecimatedSamplesMipMap& other) {
+  *this = other;
+}
+
+DecimatedSamplesMipMap& DecimatedSamplesMipMap::operator=(const DecimatedSamplesMipMap& other) {
+  if (this == &other) {
+    return *this;
+  }
+  std::vector<DecimatedSample> owned;
+  for (const Level& level : other.levels_) {
+    owned.insert(owned.end(), level.begin(), level.end());
+  }
+  owned_ = std::move(owned);
+  levels_.clear();
+  std::size_t used = 0;
+  for (const Level& level : other.levels_) {
+    levels_.push_back(Level(owned_).subspan(used, level.size()));
+    used += level.size();
+  }
+  return *this;
+}
+
+const DecimatedSamplesMipMap::Level* DecimatedSamplesMipMap::level(std::uint64_t factor) const {
   if (factor < smallest_factor || !std::has_single_bit(factor)) {
     return nullptr;
   }

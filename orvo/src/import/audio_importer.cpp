@@ -2,8 +2,11 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "orvo/buffer/sample_arena.h"
 #include "orvo/codec/audio_file_decoder.h"
 #include "orvo/log.h"
 
@@ -23,19 +26,48 @@ void probe(const import_command::Probe& command, ResultChannel& results) {
   }
 }
 
-// One chunk of the file, de-interleaved into 16384 zero-padded samples per channel.
-LpcmDataChunk read_chunk(AudioFileDecoder& decoder, std::uint64_t start, std::uint64_t frames) {
+// One chunk of the file, de-interleaved into 16384 zero-padded samples per channel: in `arena`
+// while it has room (its fresh pages are zero), else in the chunk's own memory.
+LpcmDataChunk read_chunk(AudioFileDecoder& decoder, std::uint64_t start, std::uint64_t frames,
+                         std::vector<float>& interleaved, SampleArena* arena,
+                         const std::shared_ptr<SampleArena>& owner) {
   const std::size_t channels = decoder.channel_count();
-  std::vector<float> interleaved(static_cast<std::size_t>(frames) * channels, 0.0f);
+  interleaved.assign(static_cast<std::size_t>(frames) * channels, 0.0f);
   decoder.read_frames(start, frames, interleaved);
-  std::vector<std::vector<float>> lists(channels, std::vector<float>(chunk_length, 0.0f));
-  for (std::size_t channel = 0; channel < channels; ++channel) {
-    float* list = lists[channel].data();
+  const auto deinterleave = [&](std::size_t channel, float* list) {
     for (std::size_t frame = 0; frame < frames; ++frame) {
       list[frame] = interleaved[frame * channels + channel];
     }
+  };
+  if (arena != nullptr) {
+    std::vector<std::span<float>> lists;
+    for (std::size_t channel = 0; channel < channels; ++channel) {
+      lists.push_back(arena->take<float>(chunk_length));
+    }
+    const auto summary =
+        arena->take<DecimatedSample>(DecimatedSamplesMipMap::entries_for(chunk_length));
+    if (std::none_of(lists.begin(), lists.end(), [](auto list) { return list.empty(); }) &&
+        !summary.empty()) {
+      for (std::size_t channel = 0; channel < channels; ++channel) {
+        deinterleave(channel, lists[channel].data());
+      }
+      return LpcmDataChunk(owner, std::move(lists), summary);
+    }
+  }
+  std::vector<std::vector<float>> lists(channels, std::vector<float>(chunk_length, 0.0f));
+  for (std::size_t channel = 0; channel < channels; ++channel) {
+    deinterleave(channel, lists[channel].data());
   }
   return LpcmDataChunk(std::move(lists));
+}
+
+// Room for every chunk of a file of `frames` frames: its samples and its summary.
+std::size_t arena_bytes(std::uint64_t frames, std::size_t channels) {
+  const std::uint64_t chunks = (frames + chunk_length - 1) / chunk_length;
+  const std::size_t per_chunk =
+      channels * (chunk_length * sizeof(float) + 64) +
+      DecimatedSamplesMipMap::entries_for(chunk_length) * sizeof(DecimatedSample) + 64;
+  return static_cast<std::size_t>(chunks) * per_chunk;
 }
 
 void decode(const import_command::Decode& command, ResultChannel& results) {
@@ -47,11 +79,14 @@ void decode(const import_command::Decode& command, ResultChannel& results) {
     const auto decoder = open_audio_file_decoder(path);
     const std::uint64_t frames = command.buffer->len();
     const std::uint64_t end = (frames + chunk_length - 1) / chunk_length * chunk_length;
+    const std::shared_ptr<SampleArena> arena =
+        SampleArena::create(arena_bytes(frames, decoder->channel_count()));
+    std::vector<float> interleaved;
     for (std::uint64_t start = 0; start < end; start += chunk_length) {
       const std::uint64_t count = std::min(frames, start + chunk_length) - start;
-      results.send(import_result::Chunk{command.buffer,
-                                        static_cast<std::size_t>(start / chunk_length),
-                                        read_chunk(*decoder, start, count)});
+      results.send(import_result::Chunk{
+          command.buffer, static_cast<std::size_t>(start / chunk_length),
+          read_chunk(*decoder, start, count, interleaved, arena.get(), arena)});
     }
     results.send(import_result::Completed{path, command.quiet});
     log_line("[DEBUG] decoding completed for " + path.string() + " for region 0.." +

@@ -38,15 +38,28 @@ class DecimatedSamplesMipMap {
  public:
   static constexpr std::uint64_t smallest_factor = 64;
 
-  DecimatedSamplesMipMap() = default;
-  explicit DecimatedSamplesMipMap(std::span<const float> samples);
+  using Level = std::span<const DecimatedSample>;
 
+  DecimatedSamplesMipMap() = default;
+  // The levels go to `storage` when it holds entries_for(samples.size()) entries, else to the
+  // summary's own memory.
+  explicit DecimatedSamplesMipMap(std::span<const float> samples,
+                                  std::span<DecimatedSample> storage = {});
+  // A copy keeps its levels in its own memory.
+  DecimatedSamplesMipMap(const DecimatedSamplesMipMap& other);
+  DecimatedSamplesMipMap& operator=(const DecimatedSamplesMipMap& other);
+  DecimatedSamplesMipMap(DecimatedSamplesMipMap&&) noexcept = default;
+  DecimatedSamplesMipMap& operator=(DecimatedSamplesMipMap&&) noexcept = default;
+
+  // The entries of all levels of `frames` samples together.
+  static std::size_t entries_for(std::size_t frames);
   // The entries of the level with `factor` frames per bucket, or null when there is none.
-  const std::vector<DecimatedSample>* level(std::uint64_t factor) const;
+  const Level* level(std::uint64_t factor) const;
   std::size_t level_count() const { return levels_.size(); }
 
  private:
-  std::vector<std::vector<DecimatedSample>> levels_;  // level k has factor 64 × 2^k
+  std::vector<DecimatedSample> owned_;
+  std::vector<Level> levels_;  // level k has factor 64 × 2^k
 };
 
 }  // namespace orvo
