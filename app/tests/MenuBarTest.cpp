@@ -396,7 +396,7 @@ class MenuBarTest : public QObject {
     QQuickWindow* preferences = secondary_window(main, "preferencesWindow");
     QTRY_VERIFY(preferences->isVisible());
     QVERIFY(item_in(preferences, "outputDeviceMenu")->isEnabled());
-    main.activate();
+    QVERIFY(main.activate());
 
     QTest::keyClick(main.window, Qt::Key_R, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(project.GetIsRecording(), 10000);
@@ -553,7 +553,7 @@ class MenuBarTest : public QObject {
     }
 
     // The choices stay for the next export.
-    main.activate();
+    QVERIFY(main.activate());
     QTest::keyClick(main.window, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_VERIFY(options->isVisible());
     QCOMPARE(item_in(options, "formatMenu")->property("currentIndex").toInt(),

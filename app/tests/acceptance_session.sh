@@ -123,6 +123,9 @@ choose_file() {  # title path
   keys Return
   wait_until_within 3 no_visible_window "^$1\$" || keys Return
   wait_until 10 no_visible_window "^$1\$"
+  # Without a window manager the keyboard focus does not go back to the main window by itself:
+  # it goes to the window under the pointer, where the chooser was.
+  xdotool windowfocus --sync "$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')"
 }
 choose_file_to_write() {  # title folder name
   choose_file "$1" "$2/$3"
