@@ -187,9 +187,9 @@ class SoakSession {
     OrvoAudioEngineUpdates* updates = orvo_audio_engine_update(engine_);
     for (uint64_t i = 0; i < orvo_audio_engine_updates_get_size(updates); ++i) {
       OrvoAudioEngineUpdate* update = orvo_audio_engine_update_copy_at_index(updates, i);
-      if (update->type == 2) {  // a buffer can be played from now on
+      if (update->type == ORVO_UPDATE_BUFFER_CREATED) {  // a buffer can be played from now on
         known_buffers_.insert(update->a.text);
-      } else if (update->type == 10) {
+      } else if (update->type == ORVO_UPDATE_PLUGIN_RETURNED) {
         returned(update->a.handle);
       }
       orvo_audio_engine_update_release(update);

@@ -119,7 +119,6 @@ class ImportExportTest : public QObject {
     ClipListViewModel clips;
     clips.SetProject(&shell.project());
     clips.SetTrackId(static_cast<int>(track_id(shell, 1)));
-    reset_like_the_tracks_area(clips);
     QSignalSpy prompts(&shell.project(), &ProjectViewModel::promptMessageOccurred);
 
     shell.project().importAudioFile(url_of(file), 1, 10.0);

@@ -167,7 +167,6 @@ class RecordingTest : public QObject {
     ClipListViewModel clips;
     clips.SetProject(&shell.project());
     clips.SetTrackId(item(tracks, 0).GetTrackId());
-    reset_like_the_tracks_area(clips);
     ToneClient tone;
     QVERIFY(tone.ConnectToApplicationInputs() > 0);
     QTRY_VERIFY_WITH_TIMEOUT(shell.project().property("inputLevelLeftPeak").toFloat() > 0.8f,

@@ -111,34 +111,6 @@ QUrl url_of(const std::filesystem::path& path) {
   return QUrl::fromLocalFile(QString::fromStdString(path.string()));
 }
 
-void reset_like_the_tracks_area(ClipListViewModel& clips) {
-  ProjectViewModel* project = clips.GetProject();
-  ClipListViewModel* list = &clips;
-  KeltoController* model = &project->GetDataModelController();
-  const auto track = [list] { return static_cast<std::uint64_t>(list->GetTrackId()); };
-  QObject::connect(project, &ProjectViewModel::importWillStart, list, [=](int index) {
-    if (kelto_controller_index_of_track(model, track()) == index) {
-      list->beginClipsReset();
-    }
-  });
-  QObject::connect(project, &ProjectViewModel::importHasStarted, list, [=](int index) {
-    if (kelto_controller_index_of_track(model, track()) == index) {
-      list->endClipsReset();
-    }
-  });
-  QObject::connect(project, &ProjectViewModel::recordingWillStart, list,
-                   &ClipListViewModel::beginClipsReset);
-  QObject::connect(project, &ProjectViewModel::recordingDidStart, list,
-                   &ClipListViewModel::endClipsReset);
-  QObject::connect(project, &ProjectViewModel::recordingWillStop, list, [=] {
-    if (kelto_track_is_armed_for_recording(model, track())) {
-      list->beginClipsReset();
-    }
-  });
-  QObject::connect(project, &ProjectViewModel::recordingDidStop, list,
-                   &ClipListViewModel::endClipsReset);
-}
-
 namespace {
 
 QString owned_text(char* text) {

@@ -87,8 +87,5 @@ QUrl url_of(const std::filesystem::path& path);
 // The live instance in a slot of a track (by id) or of the master (-1); none for an empty slot.
 std::shared_ptr<AbstractPluginInstance> plugin_at(ShellHarness& shell, std::int64_t owner,
                                                   std::uint64_t slot);
-// Resets `clips` around recordings and imports into its track, as the tracks area does: every
-// track when a recording starts, the armed track when it stops, the target of an import.
-void reset_like_the_tracks_area(ClipListViewModel& clips);
 
 }  // namespace vorrand::vexal::testing

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -365,6 +366,27 @@ class TimelineItemsTest : public QObject {
     QVERIFY(!map.refresh());
     map.setSize({120, 28});
     QVERIFY(map.refresh());
+  }
+
+  // In a window the ruler repaints itself when a property or its size changes: QML only binds.
+  void aPaintedItemRepaintsWhenAPropertyOrItsSizeChanges() {
+    QQuickWindow window;
+    window.resize(240, 30);
+    TimeRulerView ruler;
+    ruler.setParentItem(window.contentItem());
+    ruler.setSize({240, 30});
+    for (const auto& [property, value] :
+         {std::pair{"pixelsPerSecond", QVariant(24.0)}, {"visibleEnd", QVariant(10.0)}}) {
+      ruler.setProperty(property, value);
+    }
+    const QImage first = window.grabWindow();
+    QVERIFY(!first.isNull());
+    ruler.setProperty("baseColor", QColor(Qt::red));
+    const QImage recoloured = window.grabWindow();
+    QVERIFY(recoloured != first);
+    ruler.setProperty("offsetX", 37.0);
+    const QImage scrolled = window.grabWindow();
+    QVERIFY(scrolled != recoloured);
   }
 
   void writingAnEqualValueEmitsNothing() {

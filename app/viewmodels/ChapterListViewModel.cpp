@@ -38,8 +38,7 @@ int ChapterListViewModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid() || project_ == nullptr) {
     return 0;
   }
-  return static_cast<int>(
-      kelto_controller_get_number_of_chapters(&project_->GetDataModelController()));
+  return static_cast<int>(kelto_controller_get_number_of_chapters(project_->GetModel()));
 }
 
 QVariant ChapterListViewModel::data(const QModelIndex& index, int role) const {
@@ -73,7 +72,7 @@ void ChapterListViewModel::ReloadChapterViewModels() {
   chapters_.clear();
   rows_.clear();
   if (project_ != nullptr) {
-    KeltoController& model = project_->GetDataModelController();
+    KeltoController& model = *project_->GetModel();
     const std::uint64_t count = kelto_controller_get_number_of_chapters(&model);
     chapters_.reserve(count);
     for (std::uint64_t row = 0; row < count; ++row) {
@@ -94,7 +93,7 @@ void ChapterListViewModel::EmitSelectionOnEveryItem() const {
 template <typename Change>
 void ChapterListViewModel::ResetAround(Change change) {
   beginChaptersReset();
-  change(project_->GetDataModelController());
+  change(*project_->GetModel());
   endChaptersReset();
   project_->UpdateUndoRedoState();
   // A deleted chapter may have been the selected one.
@@ -121,8 +120,8 @@ void ChapterListViewModel::shiftChapter(int chapter_id, double position) {
   if (project_ == nullptr) {
     return;
   }
-  kelto_controller_shift_chapter(&project_->GetDataModelController(),
-                                 static_cast<std::uint64_t>(chapter_id), position);
+  kelto_controller_shift_chapter(project_->GetModel(), static_cast<std::uint64_t>(chapter_id),
+                                 position);
   if (const auto row = rows_.find(chapter_id); row != rows_.end()) {
     emit chapters_[row->second]->startAtChanged();
   }
@@ -133,8 +132,7 @@ void ChapterListViewModel::selectChapter(int chapter_id) {
   if (project_ == nullptr) {
     return;
   }
-  kelto_controller_select_chapter(&project_->GetDataModelController(),
-                                  static_cast<std::uint64_t>(chapter_id));
+  kelto_controller_select_chapter(project_->GetModel(), static_cast<std::uint64_t>(chapter_id));
   project_->deselectAllClips();
   EmitSelectionOnEveryItem();
   emit project_->hasSelectedChaptersChanged();
@@ -145,7 +143,7 @@ void ChapterListViewModel::deselectChapter() {
   if (project_ == nullptr) {
     return;
   }
-  kelto_controller_deselect_chapter(&project_->GetDataModelController());
+  kelto_controller_deselect_chapter(project_->GetModel());
   EmitSelectionOnEveryItem();
   emit project_->hasSelectedChaptersChanged();
 }

@@ -7,7 +7,7 @@ namespace vorrand::vexal {
 
 ChapterViewModel::ChapterViewModel(ProjectViewModel& project, int chapter_id, QObject* parent)
     : QObject(parent),
-      controller_(&project.GetDataModelController()),
+      controller_(project.GetModel()),
       chapter_id_(chapter_id),
       project_(project) {}
 

@@ -24,11 +24,43 @@ void ClipListViewModel::SetProject(ProjectViewModel* project) {
     connect(project_, &ProjectViewModel::clipsWillReload, this,
             &ClipListViewModel::willReloadClips);
     connect(project_, &ProjectViewModel::clipsDidReload, this, &ClipListViewModel::didReloadClips);
+    ConnectImportsAndRecordings();
   }
   auto previous = ReloadClipViewModels();
   endResetModel();
   ReleaseLater(std::move(previous));
   emit projectChanged();
+}
+
+void ClipListViewModel::ConnectImportsAndRecordings() {
+  // An import changes its target track; a recording starting adds a clip to the armed track,
+  // which any track may be by then, and one stopping ends that clip.
+  connect(project_, &ProjectViewModel::importWillStart, this, [this](int index) {
+    if (IsTrackAt(index)) {
+      beginClipsReset();
+    }
+  });
+  connect(project_, &ProjectViewModel::importHasStarted, this, [this](int index) {
+    if (IsTrackAt(index)) {
+      endClipsReset();
+    }
+  });
+  connect(project_, &ProjectViewModel::recordingWillStart, this,
+          &ClipListViewModel::beginClipsReset);
+  connect(project_, &ProjectViewModel::recordingDidStart, this, &ClipListViewModel::endClipsReset);
+  connect(project_, &ProjectViewModel::recordingWillStop, this, [this] {
+    if (IsConfigured() && kelto_track_is_armed_for_recording(
+                              project_->GetModel(), static_cast<std::uint64_t>(track_id_))) {
+      beginClipsReset();
+    }
+  });
+  connect(project_, &ProjectViewModel::recordingDidStop, this, &ClipListViewModel::endClipsReset);
+}
+
+bool ClipListViewModel::IsTrackAt(int index) const {
+  return IsConfigured() &&
+         kelto_controller_index_of_track(project_->GetModel(),
+                                         static_cast<std::uint64_t>(track_id_)) == index;
 }
 
 void ClipListViewModel::SetTrackId(int track_id) {
@@ -49,7 +81,7 @@ int ClipListViewModel::rowCount(const QModelIndex& parent) const {
     return 0;
   }
   return static_cast<int>(kelto_controller_get_number_of_clips(
-      &project_->GetDataModelController(), static_cast<std::uint64_t>(track_id_)));
+      project_->GetModel(), static_cast<std::uint64_t>(track_id_)));
 }
 
 QVariant ClipListViewModel::data(const QModelIndex& index, int role) const {
@@ -70,7 +102,7 @@ std::vector<std::unique_ptr<ClipViewModel>> ClipListViewModel::ReloadClipViewMod
   previous.swap(clips_);
   rows_.clear();
   if (IsConfigured()) {
-    KeltoController& model = project_->GetDataModelController();
+    KeltoController& model = *project_->GetModel();
     const auto track = static_cast<std::uint64_t>(track_id_);
     const std::uint64_t count = kelto_controller_get_number_of_clips(&model, track);
     clips_.reserve(count);
@@ -144,7 +176,7 @@ bool ClipListViewModel::IsEditable() const {
 template <typename Change>
 void ClipListViewModel::ResetAround(Change change) {
   beginClipsReset();
-  change(project_->GetDataModelController());
+  change(*project_->GetModel());
   endClipsReset();
 }
 
@@ -152,8 +184,7 @@ void ClipListViewModel::selectClip(int clip_id) {
   if (!IsEditable()) {
     return;
   }
-  kelto_controller_select_clip(&project_->GetDataModelController(),
-                               static_cast<std::uint64_t>(clip_id));
+  kelto_controller_select_clip(project_->GetModel(), static_cast<std::uint64_t>(clip_id));
   emit project_->deselectChapter();
   emit project_->clipsUpdated({});
   emit project_->hasSelectedClipsChanged();
@@ -185,7 +216,7 @@ void ClipListViewModel::shiftSelectedClips(int offset_in_index, double offset_in
     return;
   }
   emit project_->clipsWillReload({});
-  kelto_controller_shift_clip(&project_->GetDataModelController(), offset_in_index, offset_in_sec);
+  kelto_controller_shift_clip(project_->GetModel(), offset_in_index, offset_in_sec);
   project_->UpdateUndoRedoState();
   emit project_->clipsDidReload({});
 }
@@ -206,8 +237,8 @@ void ClipListViewModel::removeGap(double postion_in_sec) {
   if (!IsEditable()) {
     return;
   }
-  kelto_controller_remove_gap(&project_->GetDataModelController(),
-                              static_cast<std::uint64_t>(track_id_), postion_in_sec);
+  kelto_controller_remove_gap(project_->GetModel(), static_cast<std::uint64_t>(track_id_),
+                              postion_in_sec);
   for (const auto& clip : clips_) {
     clip->update();
   }

@@ -47,8 +47,8 @@ class ClipListViewModel : public QAbstractListModel {
   Q_INVOKABLE void deleteClip(int clip_id);
   Q_INVOKABLE void removeGap(double postion_in_sec);
   // Around recording and imports into this track, which change clips without a reload signal.
-  Q_INVOKABLE void beginClipsReset();
-  Q_INVOKABLE void endClipsReset();
+  void beginClipsReset();
+  void endClipsReset();
 
  public slots:
   void willReloadClips(std::vector<int> track_ids);
@@ -62,6 +62,10 @@ class ClipListViewModel : public QAbstractListModel {
 
  private:
   bool IsConfigured() const { return project_ != nullptr && track_id_ >= 0; }
+  // Resets this list around imports into its track and around recordings.
+  void ConnectImportsAndRecordings();
+  // Whether this list's track is the one at track row `index`.
+  bool IsTrackAt(int index) const;
   bool Concerns(const std::vector<int>& track_ids) const;
   bool IsEditable() const;
   // Rebuilds the items and answers the previous ones, which the caller hands to ReleaseLater once

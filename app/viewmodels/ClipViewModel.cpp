@@ -6,10 +6,7 @@
 namespace vorrand::vexal {
 
 ClipViewModel::ClipViewModel(int clip_id, ProjectViewModel& project, QObject* parent)
-    : QObject(parent),
-      clip_id_(clip_id),
-      controller_(&project.GetDataModelController()),
-      project_(project) {}
+    : QObject(parent), clip_id_(clip_id), controller_(project.GetModel()), project_(project) {}
 
 QString ClipViewModel::GetSourceAudioId() const {
   return q_string_from_owning_c_string(kelto_clip_get_source_audio_id(controller_, Id()),

@@ -14,7 +14,7 @@
 #include "halvory/log.h"
 #include "shell/AppLocations.h"
 #include "shell/OwningCString.h"
-#include "viewmodels/TrackChannelSettings.h"
+#include "viewmodels/TrackStateToEngine.h"
 
 #ifndef HALVORY_BUILD_ID
 #define HALVORY_BUILD_ID "0000000"
@@ -199,7 +199,7 @@ void ProjectViewModel::ReloadProject(const std::function<void()>& action) {
   UpdateUndoRedoState();
   UpdateCopyPasteState();
   PushPlayheadAndMasterGain();
-  PushTrackChannelSettings();
+  PushTrackStateToEngine();
 }
 
 void ProjectViewModel::MountProjectPlugins() {

@@ -77,9 +77,7 @@ class ProjectViewModel : public PluginSlotDataAdaptor, public PluginHostProject 
   ~ProjectViewModel() override;
 
   // Accessors for the other view models.
-  KeltoController& GetDataModelController() { return controller_; }
   OrvoAudioEngine& GetAudioEngine() { return engine_; }
-  ProjectViewModel& GetProjectViewModel() { return *this; }
   KeltoController* GetModel() override { return &controller_; }
   AudioPluginLoader& GetPluginLoader() override { return loader_; }
   const AudioPluginScanner& GetPluginScanner() override { return scanner_; }
@@ -181,7 +179,7 @@ class ProjectViewModel : public PluginSlotDataAdaptor, public PluginHostProject 
   Q_INVOKABLE void cancelPluginScan();
   // Sends gains, mute, solo and the slot layout of every track to the engine, keeping alive
   // every instance the layout mounts.
-  void PushTrackChannelSettings();
+  void PushTrackStateToEngine();
   // Keeps `instance` alive until the engine hands it back; once per instance.
   void KeepMountedPluginAlive(std::shared_ptr<AbstractPluginInstance> instance);
   void DropMountedPlugin(const AbstractPluginInstance* instance);

@@ -8,7 +8,7 @@
 
 #include "hosting/plugin_catalogue_files.h"
 #include "viewmodels/ProjectViewModel.h"
-#include "viewmodels/TrackChannelSettings.h"
+#include "viewmodels/TrackStateToEngine.h"
 
 namespace vorrand::vexal {
 
@@ -185,8 +185,8 @@ void ProjectViewModel::unloadAllPlugins() {
   emit loadedPluginsChanged();
 }
 
-void ProjectViewModel::PushTrackChannelSettings() {
-  for (auto& instance : push_track_channel_settings(controller_, engine_, loader_)) {
+void ProjectViewModel::PushTrackStateToEngine() {
+  for (auto& instance : push_track_state_to_engine(controller_, engine_, loader_)) {
     KeepMountedPluginAlive(std::move(instance));
   }
 }

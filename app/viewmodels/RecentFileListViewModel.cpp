@@ -27,7 +27,7 @@ void RecentFileListViewModel::SetProject(ProjectViewModel* project) {
 }
 
 void RecentFileListViewModel::SetCacheFilePath() {
-  KeltoController& model = project_->GetDataModelController();
+  KeltoController& model = *project_->GetModel();
   kelto_recent_files_set_cache_file_path(&model, recent_files_file().toUtf8().constData());
   // The model reads its file on the first count; a change before that would overwrite it.
   kelto_recent_files_number_of_entries(&model);
@@ -37,14 +37,12 @@ int RecentFileListViewModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid() || project_ == nullptr) {
     return 0;
   }
-  return static_cast<int>(
-      kelto_recent_files_number_of_entries(&project_->GetDataModelController()));
+  return static_cast<int>(kelto_recent_files_number_of_entries(project_->GetModel()));
 }
 
 QString RecentFileListViewModel::EntryAt(int row) const {
   return q_string_from_owning_c_string(
-      kelto_recent_files_copy_entry_at_index(&project_->GetDataModelController(),
-                                             static_cast<std::uint64_t>(row)),
+      kelto_recent_files_copy_entry_at_index(project_->GetModel(), static_cast<std::uint64_t>(row)),
       kelto_c_string_release);
 }
 
@@ -65,7 +63,7 @@ void RecentFileListViewModel::insertOrUpdate(const QString& profile_file_path) {
     return;
   }
   beginResetModel();
-  kelto_recent_files_insert_or_update_entry(&project_->GetDataModelController(),
+  kelto_recent_files_insert_or_update_entry(project_->GetModel(),
                                             profile_file_path.toUtf8().constData());
   endResetModel();
 }
@@ -75,8 +73,7 @@ void RecentFileListViewModel::deleteEntry(const QString& profile_file_path) {
     return;
   }
   beginResetModel();
-  kelto_recent_files_delete_entry(&project_->GetDataModelController(),
-                                  profile_file_path.toUtf8().constData());
+  kelto_recent_files_delete_entry(project_->GetModel(), profile_file_path.toUtf8().constData());
   endResetModel();
 }
 
@@ -85,7 +82,7 @@ void RecentFileListViewModel::clearAllEntries() {
     return;
   }
   beginResetModel();
-  kelto_recent_files_clear_all_entries(&project_->GetDataModelController());
+  kelto_recent_files_clear_all_entries(project_->GetModel());
   endResetModel();
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "viewmodels/ProjectViewModel.h"
-#include "viewmodels/TrackChannelSettings.h"
+#include "viewmodels/TrackStateToEngine.h"
 
 namespace vorrand::vexal {
 
@@ -38,8 +38,7 @@ int TrackListViewModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid() || project_ == nullptr) {
     return 0;
   }
-  return static_cast<int>(
-      kelto_controller_get_number_of_tracks(&project_->GetDataModelController()));
+  return static_cast<int>(kelto_controller_get_number_of_tracks(project_->GetModel()));
 }
 
 QVariant TrackListViewModel::data(const QModelIndex& index, int role) const {
@@ -66,7 +65,7 @@ int TrackListViewModel::indexOfTrack(int track_id) const {
   if (project_ == nullptr || track_id < 0) {
     return -1;
   }
-  KeltoController& model = project_->GetDataModelController();
+  KeltoController& model = *project_->GetModel();
   const std::uint64_t count = kelto_controller_get_number_of_tracks(&model);
   for (std::uint64_t row = 0; row < count; ++row) {
     if (kelto_controller_get_track_id_at_index(&model, row) == track_id) {
@@ -96,7 +95,7 @@ void TrackListViewModel::endTracksReset() {
 void TrackListViewModel::ReloadTrackViewModels() {
   tracks_.clear();
   if (project_ != nullptr) {
-    KeltoController& model = project_->GetDataModelController();
+    KeltoController& model = *project_->GetModel();
     const std::uint64_t count = kelto_controller_get_number_of_tracks(&model);
     tracks_.reserve(count);
     for (std::uint64_t row = 0; row < count; ++row) {
@@ -109,7 +108,7 @@ void TrackListViewModel::ReloadTrackViewModels() {
 
 void TrackListViewModel::UpdateTrackChannelsInAudioEngine() {
   if (project_ != nullptr) {
-    project_->PushTrackChannelSettings();
+    project_->PushTrackStateToEngine();
   }
 }
 
@@ -133,7 +132,7 @@ void TrackListViewModel::EmitOnEveryItem(Signal signal) const {
 template <typename Change>
 void TrackListViewModel::ResetAround(Change change) {
   beginTracksReset();
-  change(project_->GetDataModelController());
+  change(*project_->GetModel());
   endTracksReset();
   project_->UpdateUndoRedoState();
 }
@@ -174,8 +173,8 @@ void TrackListViewModel::changeTrackName(int track_id, const QString& name) {
   if (project_ == nullptr) {
     return;
   }
-  kelto_controller_set_track_name(&project_->GetDataModelController(),
-                                  static_cast<std::uint64_t>(track_id), name.toUtf8().constData());
+  kelto_controller_set_track_name(project_->GetModel(), static_cast<std::uint64_t>(track_id),
+                                  name.toUtf8().constData());
   if (TrackViewModel* item = ItemWithId(track_id)) {
     emit item->nameChanged();
   }
@@ -186,8 +185,7 @@ void TrackListViewModel::selectTrack(int track_id) {
   if (project_ == nullptr) {
     return;
   }
-  kelto_controller_select_track(&project_->GetDataModelController(),
-                                static_cast<std::uint64_t>(track_id));
+  kelto_controller_select_track(project_->GetModel(), static_cast<std::uint64_t>(track_id));
   EmitOnEveryItem(&TrackViewModel::isSelectedChanged);
   emit project_->deselectChapter();
 }
@@ -196,7 +194,7 @@ void TrackListViewModel::armTrackForRecording(int track_id) {
   if (project_ == nullptr || IsRecording()) {
     return;
   }
-  kelto_controller_arm_track_for_recording(&project_->GetDataModelController(),
+  kelto_controller_arm_track_for_recording(project_->GetModel(),
                                            static_cast<std::uint64_t>(track_id));
   EmitOnEveryItem(&TrackViewModel::isArmedForRecordingChanged);
   UpdateTrackChannelsInAudioEngine();
@@ -206,8 +204,7 @@ void TrackListViewModel::toggleMuteForTrack(int track_id) {
   if (project_ == nullptr) {
     return;
   }
-  kelto_track_toggle_mute(&project_->GetDataModelController(),
-                          static_cast<std::uint64_t>(track_id));
+  kelto_track_toggle_mute(project_->GetModel(), static_cast<std::uint64_t>(track_id));
   EmitOnEveryItem(&TrackViewModel::isMuteChanged);
   UpdateTrackChannelsInAudioEngine();
 }
@@ -216,8 +213,7 @@ void TrackListViewModel::toggleSoloForTrack(int track_id) {
   if (project_ == nullptr) {
     return;
   }
-  kelto_track_toggle_solo(&project_->GetDataModelController(),
-                          static_cast<std::uint64_t>(track_id));
+  kelto_track_toggle_solo(project_->GetModel(), static_cast<std::uint64_t>(track_id));
   EmitOnEveryItem(&TrackViewModel::isSoloChanged);
   UpdateTrackChannelsInAudioEngine();
 }
@@ -235,8 +231,7 @@ void TrackListViewModel::cutClipsInRegion(int from_index, int to_index, double f
     return;
   }
   emit project_->clipsWillReload({});
-  kelto_controller_cut_clips_in_region(&project_->GetDataModelController(),
-                                       static_cast<std::uint64_t>(from_index),
+  kelto_controller_cut_clips_in_region(project_->GetModel(), static_cast<std::uint64_t>(from_index),
                                        static_cast<std::uint64_t>(to_index), from_sec, to_sec);
   emit project_->clipsDidReload({});
   project_->UpdateUndoRedoState();
@@ -249,7 +244,7 @@ void TrackListViewModel::deleteClipsInRegion(int from_index, int to_index, doubl
     return;
   }
   emit project_->clipsWillReload({});
-  kelto_controller_delete_clips_in_region(&project_->GetDataModelController(),
+  kelto_controller_delete_clips_in_region(project_->GetModel(),
                                           static_cast<std::uint64_t>(from_index),
                                           static_cast<std::uint64_t>(to_index), from_sec, to_sec);
   emit project_->clipsDidReload({});
@@ -262,7 +257,7 @@ void TrackListViewModel::copyClipsInRegion(int from_index, int to_index, double 
   if (project_ == nullptr || from_index < 0 || to_index < 0) {
     return;
   }
-  kelto_controller_copy_clips_in_region(&project_->GetDataModelController(),
+  kelto_controller_copy_clips_in_region(project_->GetModel(),
                                         static_cast<std::uint64_t>(from_index),
                                         static_cast<std::uint64_t>(to_index), from_sec, to_sec);
   emit project_->canPasteChanged();

@@ -2,14 +2,14 @@
 
 #include "shell/OwningCString.h"
 #include "viewmodels/ProjectViewModel.h"
-#include "viewmodels/TrackChannelSettings.h"
+#include "viewmodels/TrackStateToEngine.h"
 
 namespace vorrand::vexal {
 
 namespace {
 
 KeltoController* model_of(ProjectViewModel& project) {
-  return &project.GetDataModelController();
+  return project.GetModel();
 }
 
 }  // namespace
@@ -102,8 +102,7 @@ void TrackViewModel::setInputGain(double gain) {
 void TrackViewModel::setOutputGain(double gain) {
   kelto_track_set_output_gain(model_of(project_), Id(), gain);
   // A muted track, or one silenced by another's solo, stays silent in the engine.
-  push_track_output_gain(project_.GetDataModelController(), project_.GetAudioEngine(),
-                         track_index_);
+  push_track_output_gain(*project_.GetModel(), project_.GetAudioEngine(), track_index_);
   emit outputGainChanged();
 }
 

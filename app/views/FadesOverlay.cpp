@@ -22,7 +22,7 @@ void fill(QPainter* painter, const std::optional<timeline::Quad>& quad) {
 
 }  // namespace
 
-FadesOverlay::FadesOverlay(QQuickItem* parent) : QQuickPaintedItem(parent) {
+FadesOverlay::FadesOverlay(QQuickItem* parent) : RepaintingItem(parent) {
   setAntialiasing(true);
 }
 

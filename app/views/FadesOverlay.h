@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QQuickPaintedItem>
+#include "views/RepaintingItem.h"
 
 #include "timeline/TimelineMath.h"
 
 namespace vorrand::vexal {
 
 // Shades the part of a clip above its fade-in and fade-out lines, over the clip's waveform.
-// Repaints only when asked (update()).
-class FadesOverlay : public QQuickPaintedItem {
+// Repaints itself when a property or its size changes.
+class FadesOverlay : public RepaintingItem {
   Q_OBJECT
   // clang-format off
   Q_PROPERTY(double pixelsPerSecond MEMBER pixels_per_second_ NOTIFY pixelsPerSecondChanged REQUIRED)

@@ -36,7 +36,7 @@ ProjectMiniMapView::Picture ProjectMiniMapView::read_picture() const {
   if (project_ == nullptr) {
     return picture;
   }
-  KeltoController* model = &project_->GetDataModelController();
+  KeltoController* model = project_->GetModel();
   const std::uint64_t track_count = kelto_controller_get_number_of_tracks(model);
   const std::optional<timeline::MiniMapLayout> layout =
       timeline::mini_map_layout(width(), height(), project_->GetEndOfProjectInSeconds(),

@@ -17,7 +17,7 @@ QColor faded(QColor color, double opacity) {
 
 }  // namespace
 
-TimeRulerView::TimeRulerView(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+TimeRulerView::TimeRulerView(QQuickItem* parent) : RepaintingItem(parent) {}
 
 QString TimeRulerView::secondsToFormattedString(double milliseconds) const {
   return QString::fromStdString(timeline::format_ruler_time(milliseconds));

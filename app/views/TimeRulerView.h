@@ -2,14 +2,14 @@
 
 #include <QColor>
 #include <QFont>
-#include <QQuickPaintedItem>
 #include <QString>
+#include "views/RepaintingItem.h"
 
 namespace vorrand::vexal {
 
 // The time ruler and the grid behind the tracks: a labelled line at least every 120 pixels on a
-// round time, with minor lines between. Repaints only when asked (update()).
-class TimeRulerView : public QQuickPaintedItem {
+// round time, with minor lines between. Repaints itself when a property or its size changes.
+class TimeRulerView : public RepaintingItem {
   Q_OBJECT
   // clang-format off
   Q_PROPERTY(double offsetX MEMBER offset_x_ NOTIFY offsetXChanged REQUIRED)

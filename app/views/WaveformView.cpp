@@ -6,7 +6,7 @@
 
 namespace vorrand::vexal {
 
-WaveformView::WaveformView(QQuickItem* parent) : QQuickPaintedItem(parent) {
+WaveformView::WaveformView(QQuickItem* parent) : RepaintingItem(parent) {
   setAntialiasing(false);
 }
 

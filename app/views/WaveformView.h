@@ -2,8 +2,8 @@
 
 #include <QColor>
 #include <QList>
-#include <QQuickPaintedItem>
 #include <QString>
+#include "views/RepaintingItem.h"
 
 #include "orvo.h"
 #include "shell/QmlAudioEngine.h"
@@ -11,8 +11,9 @@
 namespace vorrand::vexal {
 
 // A clip's audio (or the master output's) as one bar per pixel column, rising from the bottom on
-// a decibel scale and scaled by the clip's fades. Repaints only when asked (update()).
-class WaveformView : public QQuickPaintedItem {
+// a decibel scale and scaled by the clip's fades. Repaints itself when a property or its size
+// changes.
+class WaveformView : public RepaintingItem {
   Q_OBJECT
   // clang-format off
   Q_PROPERTY(vorrand::vexal::QmlAudioEngine* audioEngine MEMBER audio_engine_ NOTIFY audioEngineChanged REQUIRED)

@@ -44,11 +44,24 @@ typedef union OrvoAudioEngineUpdateField {
   void* handle;
 } OrvoAudioEngineUpdateField;
 
-/* An engine event: type 0 PlaybackStateChanged (a flag), 1 RecordingStateChanged (a flag, b
- * path), 2 BufferCreated (a id, b duration), 3 BufferUpdated (a id), 4 BufferCompleted (a id),
- * 5 ImportFailed (a path, b error), 6 MasterCacheUpdated, 7 ExportStarted, 8 ExportProgress
- * (a total, b done), 9 ExportFinished (a path, b error), 10 PluginReturned (a handle),
- * 11 RecordingFailed (a path, b error: the take stopped, its file keeps what was written). */
+/* The kinds of engine event, with what their two payload words hold. */
+typedef enum OrvoAudioEngineUpdateType {
+  ORVO_UPDATE_PLAYBACK_STATE_CHANGED = 0,  /* a flag */
+  ORVO_UPDATE_RECORDING_STATE_CHANGED = 1, /* a flag, b path */
+  ORVO_UPDATE_BUFFER_CREATED = 2,          /* a id, b duration */
+  ORVO_UPDATE_BUFFER_UPDATED = 3,          /* a id */
+  ORVO_UPDATE_BUFFER_COMPLETED = 4,        /* a id */
+  ORVO_UPDATE_IMPORT_FAILED = 5,           /* a path, b error */
+  ORVO_UPDATE_MASTER_CACHE_UPDATED = 6,
+  ORVO_UPDATE_EXPORT_STARTED = 7,
+  ORVO_UPDATE_EXPORT_PROGRESS = 8,  /* a total, b done */
+  ORVO_UPDATE_EXPORT_FINISHED = 9,  /* a path, b error */
+  ORVO_UPDATE_PLUGIN_RETURNED = 10, /* a handle */
+  /* a path, b error: the take stopped, its file keeps what was written */
+  ORVO_UPDATE_RECORDING_FAILED = 11
+} OrvoAudioEngineUpdateType;
+
+/* An engine event; `type` is one of OrvoAudioEngineUpdateType. */
 typedef struct OrvoAudioEngineUpdate {
   uint32_t type;
   OrvoAudioEngineUpdateField a;

@@ -50,10 +50,10 @@ class EngineInterface : public ::testing::Test {
     for (uint64_t i = 0; i < orvo_audio_engine_updates_get_size(list); ++i) {
       OrvoAudioEngineUpdate* update = orvo_audio_engine_update_copy_at_index(list, i);
       Update copy{update->type, {}, 0.0};
-      if (update->type >= 2 && update->type <= 5) {
+      if (update->type >= ORVO_UPDATE_BUFFER_CREATED && update->type <= ORVO_UPDATE_IMPORT_FAILED) {
         copy.a_text = update->a.text;
       }
-      if (update->type == 2) {
+      if (update->type == ORVO_UPDATE_BUFFER_CREATED) {
         copy.b_number = update->b.number;
       }
       result.push_back(copy);
@@ -68,7 +68,7 @@ class EngineInterface : public ::testing::Test {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
       for (const Update& update : updates()) {
-        if (update.type == 4 && update.a_text == path.string()) {
+        if (update.type == ORVO_UPDATE_BUFFER_COMPLETED && update.a_text == path.string()) {
           return;
         }
       }
@@ -220,7 +220,7 @@ TEST_F(EngineInterface, RendersTheMixOfTwoImportedFilesSampleExactly) {
   // The master output cache recorded the mix while playing.
   bool cache_updated = false;
   for (const Update& update : updates()) {
-    cache_updated = cache_updated || update.type == 6;
+    cache_updated = cache_updated || update.type == ORVO_UPDATE_MASTER_CACHE_UPDATED;
   }
   EXPECT_TRUE(cache_updated);
   OrvoDecimatedSampleArray* master =
@@ -316,7 +316,8 @@ TEST_F(EngineInterface, RecordsTheDeviceInputIntoAFileAndReadsItBack) {
   bool read_back = false;
   while (!read_back && std::chrono::steady_clock::now() < deadline) {
     for (const Update& update : updates()) {
-      read_back = read_back || (update.type == 3 && update.a_text == path.string());
+      read_back = read_back ||
+                  (update.type == ORVO_UPDATE_BUFFER_UPDATED && update.a_text == path.string());
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -67,7 +67,7 @@ class PluginMounting : public ::testing::Test {
     OrvoAudioEngineUpdates* list = orvo_audio_engine_update(engine);
     for (uint64_t i = 0; i < orvo_audio_engine_updates_get_size(list); ++i) {
       OrvoAudioEngineUpdate* update = orvo_audio_engine_update_copy_at_index(list, i);
-      if (update->type == 10) {
+      if (update->type == ORVO_UPDATE_PLUGIN_RETURNED) {
         handles.push_back(update->a.handle);
       }
       orvo_audio_engine_update_release(update);

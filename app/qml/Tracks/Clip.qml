@@ -144,16 +144,6 @@ Item {
                 fullSourceRegionEnd: clipItem.sourceEnd
                 sourceFadeInDuration: fadeInHandle.duration
                 sourceFadeOutDuration: fadeOutHandle.duration
-                onSourceAudioIdChanged: update()
-                onSourceRegionStartChanged: update()
-                onSourceRegionEndChanged: update()
-                onPixelsPerSecondChanged: update()
-                onFullSourceRegionStartChanged: update()
-                onFullSourceRegionEndChanged: update()
-                onSourceFadeInDurationChanged: update()
-                onSourceFadeOutDurationChanged: update()
-                onWidthChanged: update()
-                onHeightChanged: update()
                 Connections {
                     target: Project
                     function onAudioBufferUpdated(buffer_id) {
@@ -174,15 +164,6 @@ Item {
                 fullSourceRegionEnd: waveform.fullSourceRegionEnd
                 sourceFadeInDuration: waveform.sourceFadeInDuration
                 sourceFadeOutDuration: waveform.sourceFadeOutDuration
-                onSourceRegionStartChanged: update()
-                onSourceRegionEndChanged: update()
-                onPixelsPerSecondChanged: update()
-                onFullSourceRegionStartChanged: update()
-                onFullSourceRegionEndChanged: update()
-                onSourceFadeInDurationChanged: update()
-                onSourceFadeOutDurationChanged: update()
-                onWidthChanged: update()
-                onHeightChanged: update()
             }
             MouseArea {
                 id: bodyArea

@@ -33,10 +33,6 @@ Rectangle {
         sourceFadeInDuration: 0
         sourceFadeOutDuration: 0
         waveformColor: "#54cd7a"
-        onSourceRegionStartChanged: update()
-        onSourceRegionEndChanged: update()
-        onPixelsPerSecondChanged: update()
-        onWidthChanged: update()
         Connections {
             target: Project
             function onMasterCacheUpdated() { waveform.update() }

@@ -22,16 +22,6 @@ Rectangle {
         project: Project
         trackId: lane.track.trackId
     }
-    // The clip list follows the model through resets around the changes that touch this track.
-    Connections {
-        target: Project
-        function onImportWillStart(index) { if (index === lane.index) clips.beginClipsReset() }
-        function onImportHasStarted(index) { if (index === lane.index) clips.endClipsReset() }
-        function onRecordingWillStart() { clips.beginClipsReset() }
-        function onRecordingDidStart() { clips.endClipsReset() }
-        function onRecordingWillStop() { if (lane.track.isArmedForRecording) clips.beginClipsReset() }
-        function onRecordingDidStop() { if (lane.track.isArmedForRecording) clips.endClipsReset() }
-    }
     MouseArea {
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton | Qt.RightButton

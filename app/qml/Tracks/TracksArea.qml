@@ -320,11 +320,6 @@ Rectangle {
             textColor: "#acaab3"
             textFont.family: "DejaVu Sans Mono"
             textFont.pointSize: ViewContext.portableFontPointSize(10)
-            onOffsetXChanged: update()
-            onVisibleEndChanged: update()
-            onPixelsPerSecondChanged: update()
-            onWidthChanged: update()
-            onHeightChanged: update()
         }
         Rectangle {
             id: chapterGuideLine

@@ -36,34 +36,42 @@ OrvoAudioEngineUpdateField error_text(const std::optional<std::string>& error) {
 
 struct RecordBuilder {
   OrvoAudioEngineUpdate operator()(const PlaybackStateChanged& u) const {
-    return {0, flag(u.is_playing), {}};
+    return {ORVO_UPDATE_PLAYBACK_STATE_CHANGED, flag(u.is_playing), {}};
   }
   OrvoAudioEngineUpdate operator()(const RecordingStateChanged& u) const {
-    return {1, flag(u.is_recording), text(u.path)};
+    return {ORVO_UPDATE_RECORDING_STATE_CHANGED, flag(u.is_recording), text(u.path)};
   }
   OrvoAudioEngineUpdate operator()(const BufferCreated& u) const {
-    return {2, text(u.id), number(u.duration)};
+    return {ORVO_UPDATE_BUFFER_CREATED, text(u.id), number(u.duration)};
   }
-  OrvoAudioEngineUpdate operator()(const BufferUpdated& u) const { return {3, text(u.id), {}}; }
-  OrvoAudioEngineUpdate operator()(const BufferCompleted& u) const { return {4, text(u.id), {}}; }
+  OrvoAudioEngineUpdate operator()(const BufferUpdated& u) const {
+    return {ORVO_UPDATE_BUFFER_UPDATED, text(u.id), {}};
+  }
+  OrvoAudioEngineUpdate operator()(const BufferCompleted& u) const {
+    return {ORVO_UPDATE_BUFFER_COMPLETED, text(u.id), {}};
+  }
   OrvoAudioEngineUpdate operator()(const ImportFailed& u) const {
-    return {5, text(u.path), error_text(u.error)};
+    return {ORVO_UPDATE_IMPORT_FAILED, text(u.path), error_text(u.error)};
   }
-  OrvoAudioEngineUpdate operator()(const MasterCacheUpdated&) const { return {6, {}, {}}; }
-  OrvoAudioEngineUpdate operator()(const ExportStarted&) const { return {7, {}, {}}; }
+  OrvoAudioEngineUpdate operator()(const MasterCacheUpdated&) const {
+    return {ORVO_UPDATE_MASTER_CACHE_UPDATED, {}, {}};
+  }
+  OrvoAudioEngineUpdate operator()(const ExportStarted&) const {
+    return {ORVO_UPDATE_EXPORT_STARTED, {}, {}};
+  }
   OrvoAudioEngineUpdate operator()(const ExportProgress& u) const {
-    return {8, number(u.total), number(u.done)};
+    return {ORVO_UPDATE_EXPORT_PROGRESS, number(u.total), number(u.done)};
   }
   OrvoAudioEngineUpdate operator()(const ExportFinished& u) const {
-    return {9, text(u.path), error_text(u.error)};
+    return {ORVO_UPDATE_EXPORT_FINISHED, text(u.path), error_text(u.error)};
   }
   OrvoAudioEngineUpdate operator()(const PluginReturned& u) const {
     OrvoAudioEngineUpdateField handle{};
     handle.handle = u.handle;
-    return {10, handle, {}};
+    return {ORVO_UPDATE_PLUGIN_RETURNED, handle, {}};
   }
   OrvoAudioEngineUpdate operator()(const RecordingFailed& u) const {
-    return {11, text(u.path), error_text(u.error)};
+    return {ORVO_UPDATE_RECORDING_FAILED, text(u.path), error_text(u.error)};
   }
 };
 
@@ -109,17 +117,17 @@ void orvo_audio_engine_update_release(OrvoAudioEngineUpdate* update) {
     return;
   }
   switch (update->type) {
-    case 2:
-    case 3:
-    case 4:
+    case ORVO_UPDATE_BUFFER_CREATED:
+    case ORVO_UPDATE_BUFFER_UPDATED:
+    case ORVO_UPDATE_BUFFER_COMPLETED:
       orvo_c_string_release(update->a.text);
       break;
-    case 1:
+    case ORVO_UPDATE_RECORDING_STATE_CHANGED:
       orvo_c_string_release(update->b.text);
       break;
-    case 5:
-    case 9:
-    case 11:
+    case ORVO_UPDATE_IMPORT_FAILED:
+    case ORVO_UPDATE_EXPORT_FINISHED:
+    case ORVO_UPDATE_RECORDING_FAILED:
       orvo_c_string_release(update->a.text);
       orvo_c_string_release(update->b.text);
       break;

@@ -1,4 +1,4 @@
-#include "viewmodels/TrackChannelSettings.h"
+#include "viewmodels/TrackStateToEngine.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -96,8 +96,8 @@ MountedInstances push_layout(KeltoController& controller, OrvoAudioEngine& engin
 
 }  // namespace
 
-MountedInstances push_track_channel_settings(KeltoController& controller, OrvoAudioEngine& engine,
-                                             const AudioPluginLoader& loader) {
+MountedInstances push_track_state_to_engine(KeltoController& controller, OrvoAudioEngine& engine,
+                                            const AudioPluginLoader& loader) {
   const std::uint64_t rows = playable_rows(controller);
   push_gains(controller, engine, rows);
   return push_layout(controller, engine, loader, rows);

@@ -17,9 +17,9 @@ using MountedInstances = std::vector<std::shared_ptr<AbstractPluginInstance>>;
 // Sends the model's per-track settings to the engine: output gains under the solo and mute rule
 // (mute wins over solo), the armed track's input gain, and the full plugin slot layout. Tracks
 // past the engine's strips are not playable and are logged. UI thread.
-[[nodiscard]] MountedInstances push_track_channel_settings(KeltoController& controller,
-                                                           OrvoAudioEngine& engine,
-                                                           const AudioPluginLoader& loader);
+[[nodiscard]] MountedInstances push_track_state_to_engine(KeltoController& controller,
+                                                          OrvoAudioEngine& engine,
+                                                          const AudioPluginLoader& loader);
 
 // Only the output gain of the track at `row`, under the same solo and mute rule.
 void push_track_output_gain(KeltoController& controller, OrvoAudioEngine& engine,
