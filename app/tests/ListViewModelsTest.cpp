@@ -322,16 +322,20 @@ class ListViewModelsTest : public QObject {
     QCOMPARE(timeline.FirstClip()->GetTrackRegionEnd(), applied ? length : 1.0);
   }
 
-  void aRowTheModelHasButTheListDoesNotYetShowReadsAsEmpty() {
+  // As while a recording or an import adds a clip before the list's reset: the list shows the
+  // rows it holds items for, and the new one from its reset on.
+  void aClipTheModelAddsShowsFromTheListsResetOn() {
     Timeline timeline;
-    // As while a recording or an import adds a clip before the list's reset.
     kelto_controller_add_clip(&timeline.shell.model(), timeline.TrackId(0), "late.wav", 1.0, 0.0,
                               1.0, 3.0, 4.0);
-    QCOMPARE(timeline.first_clips.rowCount(), 2);
+    QCOMPARE(timeline.first_clips.rowCount(), 1);
     QVERIFY(timeline.first_clips.data(timeline.first_clips.index(0), ClipListViewModel::clip_role)
                 .isValid());
-    QVERIFY(!timeline.first_clips.data(timeline.first_clips.index(1), ClipListViewModel::clip_role)
-                 .isValid());
+    emit timeline.shell.project().clipsWillReload({});
+    emit timeline.shell.project().clipsDidReload({});
+    QCOMPARE(timeline.first_clips.rowCount(), 2);
+    QVERIFY(timeline.first_clips.data(timeline.first_clips.index(1), ClipListViewModel::clip_role)
+                .isValid());
   }
 
   void aMarqueeStopsAtTheLastTrack_data() {

@@ -734,11 +734,12 @@ class TracksAreaTest : public QObject {
     Area area(folder);
     area.zoomTo(std::log2(200.0) + 2);
     const double width = area.view()->property("contentWidth").toDouble();
-    emit area.main.shell.project().seekToEnd();
-    QCOMPARE(area.main.shell.project().GetPlayheadPositionInSeconds(), (width - 1) / 200);
+    const auto shift_control = Qt::ControlModifier | Qt::ShiftModifier;
+    QTest::keyClick(area.main.window, Qt::Key_BracketRight, shift_control);
+    QTRY_COMPARE(area.main.shell.project().GetPlayheadPositionInSeconds(), (width - 1) / 200);
     QCOMPARE(area.contentX(), width - area.view()->width());
-    emit area.main.shell.project().seekToStart();
-    QCOMPARE(area.main.shell.project().GetPlayheadPositionInSeconds(), 0.0);
+    QTest::keyClick(area.main.window, Qt::Key_BracketLeft, shift_control);
+    QTRY_COMPARE(area.main.shell.project().GetPlayheadPositionInSeconds(), 0.0);
     QCOMPARE(area.contentX(), 0.0);
   }
 

@@ -4,7 +4,7 @@
 
 namespace vorrand::vexal {
 
-ChapterListViewModel::ChapterListViewModel(QObject* parent) : QAbstractListModel(parent) {
+ChapterListViewModel::ChapterListViewModel(QObject* parent) : ProjectListModel("chapter", parent) {
   rows_.max_load_factor(1.0f);
 }
 
@@ -14,7 +14,6 @@ void ChapterListViewModel::SetProject(ProjectViewModel* project) {
   if (project_ != nullptr) {
     disconnect(project_, nullptr, this, nullptr);
   }
-  beginResetModel();
   project_ = project;
   if (project_ != nullptr) {
     connect(project_, &ProjectViewModel::chaptersWillReload, this,
@@ -25,8 +24,7 @@ void ChapterListViewModel::SetProject(ProjectViewModel* project) {
     connect(project_, &ProjectViewModel::deselectChapter, this,
             &ChapterListViewModel::deselectChapter);
   }
-  ReloadChapterViewModels();
-  endResetModel();
+  Rebuild();
   emit projectChanged();
 }
 
@@ -34,59 +32,39 @@ int ChapterListViewModel::GetNumberOfChapters() const {
   return rowCount();
 }
 
-int ChapterListViewModel::rowCount(const QModelIndex& parent) const {
-  if (parent.isValid() || project_ == nullptr) {
-    return 0;
-  }
-  return static_cast<int>(kelto_controller_get_number_of_chapters(project_->GetModel()));
-}
-
-QVariant ChapterListViewModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || role != chapter_role || index.row() < 0 ||
-      static_cast<std::size_t>(index.row()) >= chapters_.size()) {
-    return {};
-  }
-  return QVariant::fromValue(static_cast<QObject*>(chapters_[index.row()].get()));
-}
-
-QHash<int, QByteArray> ChapterListViewModel::roleNames() const {
-  return {{chapter_role, "chapter"}};
-}
-
 void ChapterListViewModel::beginChaptersReset() {
-  if (!resetting_) {
-    resetting_ = true;
-    beginResetModel();
-  }
+  BeginReset();
 }
 
 void ChapterListViewModel::endChaptersReset() {
-  if (resetting_) {
-    ReloadChapterViewModels();
-    resetting_ = false;
-    endResetModel();
-  }
+  EndReset();
 }
 
-void ChapterListViewModel::ReloadChapterViewModels() {
-  chapters_.clear();
-  rows_.clear();
+std::vector<std::unique_ptr<QObject>> ChapterListViewModel::MakeItems() {
+  std::vector<std::unique_ptr<QObject>> items;
   if (project_ != nullptr) {
     KeltoController& model = *project_->GetModel();
     const std::uint64_t count = kelto_controller_get_number_of_chapters(&model);
-    chapters_.reserve(count);
+    items.reserve(count);
     for (std::uint64_t row = 0; row < count; ++row) {
       const auto id = static_cast<int>(kelto_controller_get_chapter_id_at_index(&model, row));
-      chapters_.push_back(std::make_unique<ChapterViewModel>(*project_, id));
-      rows_[id] = row;
+      items.push_back(std::make_unique<ChapterViewModel>(*project_, id));
     }
+  }
+  return items;
+}
+
+void ChapterListViewModel::ItemsRebuilt() {
+  rows_.clear();
+  for (std::size_t row = 0; row < ItemCount(); ++row) {
+    rows_[ItemAt<ChapterViewModel>(row)->GetChapterId()] = row;
   }
   emit numberOfChaptersChanged();
 }
 
 void ChapterListViewModel::EmitSelectionOnEveryItem() const {
-  for (const auto& chapter : chapters_) {
-    emit chapter->isSelectedChanged();
+  for (std::size_t row = 0; row < ItemCount(); ++row) {
+    emit ItemAt<ChapterViewModel>(row)->isSelectedChanged();
   }
 }
 
@@ -123,7 +101,7 @@ void ChapterListViewModel::shiftChapter(int chapter_id, double position) {
   kelto_controller_shift_chapter(project_->GetModel(), static_cast<std::uint64_t>(chapter_id),
                                  position);
   if (const auto row = rows_.find(chapter_id); row != rows_.end()) {
-    emit chapters_[row->second]->startAtChanged();
+    emit ItemAt<ChapterViewModel>(row->second)->startAtChanged();
   }
   project_->UpdateUndoRedoState();
 }

@@ -1,22 +1,18 @@
 #pragma once
 
-#include <QAbstractListModel>
-#include <QHash>
-#include <QVariant>
-
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "viewmodels/ChapterViewModel.h"
+#include "viewmodels/ProjectListModel.h"
 #include "viewmodels/ProjectViewModel.h"
 
 namespace vorrand::vexal {
 
 // The project's chapter markers in start order, one `ChapterViewModel` per row under the role
-// "chapter", and the chapter commands. Its items are only rebuilt inside a model reset. Inert
-// until `project` is set. UI thread only.
-class ChapterListViewModel : public QAbstractListModel {
+// "chapter", and the chapter commands. Inert until `project` is set. UI thread only.
+class ChapterListViewModel : public ProjectListModel {
   Q_OBJECT
   // clang-format off
   Q_PROPERTY(vorrand::vexal::ProjectViewModel* project READ GetProject WRITE SetProject NOTIFY projectChanged REQUIRED)
@@ -24,7 +20,7 @@ class ChapterListViewModel : public QAbstractListModel {
   // clang-format on
 
  public:
-  static constexpr int chapter_role = Qt::UserRole + 1;
+  static constexpr int chapter_role = item_role;
 
   explicit ChapterListViewModel(QObject* parent = nullptr);
   ~ChapterListViewModel() override;
@@ -32,10 +28,6 @@ class ChapterListViewModel : public QAbstractListModel {
   ProjectViewModel* GetProject() const { return project_; }
   void SetProject(ProjectViewModel* project);
   int GetNumberOfChapters() const;
-
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-  QHash<int, QByteArray> roleNames() const override;
 
   Q_INVOKABLE void addChapterAt(double position);
   Q_INVOKABLE void deleteChapter(int chapter_id);
@@ -50,7 +42,8 @@ class ChapterListViewModel : public QAbstractListModel {
  private:
   void beginChaptersReset();
   void endChaptersReset();
-  void ReloadChapterViewModels();
+  std::vector<std::unique_ptr<QObject>> MakeItems() override;
+  void ItemsRebuilt() override;
   void EmitSelectionOnEveryItem() const;
   // Runs `change` inside a reset, then refreshes the undo state.
   template <typename Change>
@@ -58,8 +51,6 @@ class ChapterListViewModel : public QAbstractListModel {
 
   ProjectViewModel* project_ = nullptr;
   std::unordered_map<int, std::size_t> rows_;
-  std::vector<std::unique_ptr<ChapterViewModel>> chapters_;
-  bool resetting_ = false;
 };
 
 }  // namespace vorrand::vexal

@@ -7,7 +7,7 @@
 
 namespace vorrand::vexal {
 
-ClipListViewModel::ClipListViewModel(QObject* parent) : QAbstractListModel(parent) {
+ClipListViewModel::ClipListViewModel(QObject* parent) : ProjectListModel("clip", parent) {
   rows_.max_load_factor(1.0f);
 }
 
@@ -17,7 +17,6 @@ void ClipListViewModel::SetProject(ProjectViewModel* project) {
   if (project_ != nullptr) {
     disconnect(project_, nullptr, this, nullptr);
   }
-  beginResetModel();
   project_ = project;
   if (project_ != nullptr) {
     connect(project_, &ProjectViewModel::clipsUpdated, this, &ClipListViewModel::updateAllClips);
@@ -26,9 +25,7 @@ void ClipListViewModel::SetProject(ProjectViewModel* project) {
     connect(project_, &ProjectViewModel::clipsDidReload, this, &ClipListViewModel::didReloadClips);
     ConnectImportsAndRecordings();
   }
-  auto previous = ReloadClipViewModels();
-  endResetModel();
-  ReleaseLater(std::move(previous));
+  Rebuild();
   emit projectChanged();
 }
 
@@ -64,11 +61,8 @@ bool ClipListViewModel::IsTrackAt(int index) const {
 }
 
 void ClipListViewModel::SetTrackId(int track_id) {
-  beginResetModel();
   track_id_ = track_id;
-  auto previous = ReloadClipViewModels();
-  endResetModel();
-  ReleaseLater(std::move(previous));
+  Rebuild();
   emit trackIdChanged();
 }
 
@@ -76,66 +70,41 @@ int ClipListViewModel::GetNumberOfClips() const {
   return rowCount();
 }
 
-int ClipListViewModel::rowCount(const QModelIndex& parent) const {
-  if (parent.isValid() || !IsConfigured()) {
-    return 0;
-  }
-  return static_cast<int>(kelto_controller_get_number_of_clips(
-      project_->GetModel(), static_cast<std::uint64_t>(track_id_)));
-}
-
-QVariant ClipListViewModel::data(const QModelIndex& index, int role) const {
-  // The model may already hold a clip that this list will only show after its next reset.
-  if (!index.isValid() || role != clip_role || index.row() < 0 ||
-      static_cast<std::size_t>(index.row()) >= clips_.size()) {
-    return {};
-  }
-  return QVariant::fromValue(static_cast<QObject*>(clips_[index.row()].get()));
-}
-
-QHash<int, QByteArray> ClipListViewModel::roleNames() const {
-  return {{clip_role, "clip"}};
-}
-
-std::vector<std::unique_ptr<ClipViewModel>> ClipListViewModel::ReloadClipViewModels() {
-  std::vector<std::unique_ptr<ClipViewModel>> previous;
-  previous.swap(clips_);
-  rows_.clear();
+std::vector<std::unique_ptr<QObject>> ClipListViewModel::MakeItems() {
+  std::vector<std::unique_ptr<QObject>> items;
   if (IsConfigured()) {
     KeltoController& model = *project_->GetModel();
     const auto track = static_cast<std::uint64_t>(track_id_);
     const std::uint64_t count = kelto_controller_get_number_of_clips(&model, track);
-    clips_.reserve(count);
+    items.reserve(count);
     for (std::uint64_t row = 0; row < count; ++row) {
       const auto id = static_cast<int>(kelto_controller_get_clip_id_at_index(&model, track, row));
-      clips_.push_back(std::make_unique<ClipViewModel>(id, *project_));
-      rows_[id] = row;
+      items.push_back(std::make_unique<ClipViewModel>(id, *project_));
     }
   }
-  emit numberOfClipsChanged();
-  return previous;
+  return items;
 }
 
-void ClipListViewModel::ReleaseLater(std::vector<std::unique_ptr<ClipViewModel>> items) {
-  for (auto& item : items) {
-    item.release()->deleteLater();
+void ClipListViewModel::ItemsRebuilt() {
+  rows_.clear();
+  for (std::size_t row = 0; row < ItemCount(); ++row) {
+    rows_[ItemAt<ClipViewModel>(row)->GetClipId()] = row;
+  }
+  emit numberOfClipsChanged();
+}
+
+void ClipListViewModel::UpdateEveryItem() const {
+  for (std::size_t row = 0; row < ItemCount(); ++row) {
+    ItemAt<ClipViewModel>(row)->update();
   }
 }
 
 void ClipListViewModel::beginClipsReset() {
-  if (!resetting_) {
-    resetting_ = true;
-    beginResetModel();
-  }
+  BeginReset();
 }
 
 void ClipListViewModel::endClipsReset() {
-  if (resetting_) {
-    auto previous = ReloadClipViewModels();
-    resetting_ = false;
-    endResetModel();
-    ReleaseLater(std::move(previous));
-  }
+  EndReset();
 }
 
 bool ClipListViewModel::Concerns(const std::vector<int>& track_ids) const {
@@ -157,14 +126,12 @@ void ClipListViewModel::didReloadClips(std::vector<int> track_ids) {
 
 void ClipListViewModel::updateAllClips(std::vector<int> clip_ids) {
   if (clip_ids.empty()) {
-    for (const auto& clip : clips_) {
-      clip->update();
-    }
+    UpdateEveryItem();
     return;
   }
   for (const int id : clip_ids) {
     if (const auto row = rows_.find(id); row != rows_.end()) {
-      clips_[row->second]->update();
+      ItemAt<ClipViewModel>(row->second)->update();
     }
   }
 }
@@ -239,9 +206,7 @@ void ClipListViewModel::removeGap(double postion_in_sec) {
   }
   kelto_controller_remove_gap(project_->GetModel(), static_cast<std::uint64_t>(track_id_),
                               postion_in_sec);
-  for (const auto& clip : clips_) {
-    clip->update();
-  }
+  UpdateEveryItem();
   project_->UpdateUndoRedoState();
 }
 

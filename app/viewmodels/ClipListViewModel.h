@@ -1,14 +1,11 @@
 #pragma once
 
-#include <QAbstractListModel>
-#include <QHash>
-#include <QVariant>
-
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "viewmodels/ClipViewModel.h"
+#include "viewmodels/ProjectListModel.h"
 #include "viewmodels/ProjectViewModel.h"
 
 namespace vorrand::vexal {
@@ -16,7 +13,7 @@ namespace vorrand::vexal {
 // The clips of one track, one `ClipViewModel` per row under the role "clip", and the commands
 // that act on one clip. Its items are only rebuilt inside a model reset (or on the first fill).
 // Inert until both `project` and `trackId` are set. UI thread only.
-class ClipListViewModel : public QAbstractListModel {
+class ClipListViewModel : public ProjectListModel {
   Q_OBJECT
   // clang-format off
   Q_PROPERTY(vorrand::vexal::ProjectViewModel* project READ GetProject WRITE SetProject NOTIFY projectChanged REQUIRED)
@@ -25,7 +22,7 @@ class ClipListViewModel : public QAbstractListModel {
   // clang-format on
 
  public:
-  static constexpr int clip_role = Qt::UserRole + 1;
+  static constexpr int clip_role = item_role;
 
   explicit ClipListViewModel(QObject* parent = nullptr);
   ~ClipListViewModel() override;
@@ -35,10 +32,6 @@ class ClipListViewModel : public QAbstractListModel {
   int GetTrackId() const { return track_id_; }
   void SetTrackId(int track_id);
   int GetNumberOfClips() const;
-
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-  QHash<int, QByteArray> roleNames() const override;
 
   Q_INVOKABLE void selectClip(int clip_id);
   Q_INVOKABLE void adjustClipRegion(int clip_id, double start, double end);
@@ -68,12 +61,9 @@ class ClipListViewModel : public QAbstractListModel {
   bool IsTrackAt(int index) const;
   bool Concerns(const std::vector<int>& track_ids) const;
   bool IsEditable() const;
-  // Rebuilds the items and answers the previous ones, which the caller hands to ReleaseLater once
-  // the reset has ended.
-  [[nodiscard]] std::vector<std::unique_ptr<ClipViewModel>> ReloadClipViewModels();
-  // Deletes items once the delegates of the reset that showed them are gone: those are deleted
-  // later, and their bindings must not see a destroyed item in between.
-  static void ReleaseLater(std::vector<std::unique_ptr<ClipViewModel>> items);
+  std::vector<std::unique_ptr<QObject>> MakeItems() override;
+  void ItemsRebuilt() override;
+  void UpdateEveryItem() const;
   // Runs `change` inside a reset of this list.
   template <typename Change>
   void ResetAround(Change change);
@@ -81,8 +71,6 @@ class ClipListViewModel : public QAbstractListModel {
   ProjectViewModel* project_ = nullptr;
   int track_id_ = -1;
   std::unordered_map<int, std::size_t> rows_;
-  std::vector<std::unique_ptr<ClipViewModel>> clips_;
-  bool resetting_ = false;
 };
 
 }  // namespace vorrand::vexal

@@ -7,7 +7,7 @@
 
 namespace vorrand::vexal {
 
-TrackListViewModel::TrackListViewModel(QObject* parent) : QAbstractListModel(parent) {}
+TrackListViewModel::TrackListViewModel(QObject* parent) : ProjectListModel("track", parent) {}
 
 TrackListViewModel::~TrackListViewModel() = default;
 
@@ -15,7 +15,6 @@ void TrackListViewModel::SetProject(ProjectViewModel* project) {
   if (project_ != nullptr) {
     disconnect(project_, nullptr, this, nullptr);
   }
-  beginResetModel();
   project_ = project;
   if (project_ != nullptr) {
     connect(project_, &ProjectViewModel::tracksWillReload, this,
@@ -25,32 +24,12 @@ void TrackListViewModel::SetProject(ProjectViewModel* project) {
     connect(project_, &ProjectViewModel::pluginSwapped, this,
             &TrackListViewModel::UpdateTrackChannelsInAudioEngine);
   }
-  ReloadTrackViewModels();
-  endResetModel();
+  Rebuild();
   emit projectChanged();
 }
 
 int TrackListViewModel::GetNumberOfTracks() const {
   return rowCount();
-}
-
-int TrackListViewModel::rowCount(const QModelIndex& parent) const {
-  if (parent.isValid() || project_ == nullptr) {
-    return 0;
-  }
-  return static_cast<int>(kelto_controller_get_number_of_tracks(project_->GetModel()));
-}
-
-QVariant TrackListViewModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || role != track_role || index.row() < 0 ||
-      static_cast<std::size_t>(index.row()) >= tracks_.size()) {
-    return {};
-  }
-  return QVariant::fromValue(static_cast<QObject*>(tracks_[index.row()].get()));
-}
-
-QHash<int, QByteArray> TrackListViewModel::roleNames() const {
-  return {{track_role, "track"}};
 }
 
 int TrackListViewModel::getTrackCountMax() const {
@@ -76,33 +55,29 @@ int TrackListViewModel::indexOfTrack(int track_id) const {
 }
 
 void TrackListViewModel::beginTracksReset() {
-  // A reset already open (a command of this list) is not opened twice.
-  if (!resetting_) {
-    resetting_ = true;
-    beginResetModel();
-  }
+  BeginReset();
 }
 
 void TrackListViewModel::endTracksReset() {
-  if (resetting_) {
-    ReloadTrackViewModels();
-    resetting_ = false;
-    endResetModel();
-  }
+  EndReset();
   UpdateTrackChannelsInAudioEngine();
 }
 
-void TrackListViewModel::ReloadTrackViewModels() {
-  tracks_.clear();
+std::vector<std::unique_ptr<QObject>> TrackListViewModel::MakeItems() {
+  std::vector<std::unique_ptr<QObject>> items;
   if (project_ != nullptr) {
     KeltoController& model = *project_->GetModel();
     const std::uint64_t count = kelto_controller_get_number_of_tracks(&model);
-    tracks_.reserve(count);
+    items.reserve(count);
     for (std::uint64_t row = 0; row < count; ++row) {
       const auto id = static_cast<int>(kelto_controller_get_track_id_at_index(&model, row));
-      tracks_.push_back(std::make_unique<TrackViewModel>(*project_, id, row));
+      items.push_back(std::make_unique<TrackViewModel>(*project_, id, row));
     }
   }
+  return items;
+}
+
+void TrackListViewModel::ItemsRebuilt() {
   emit numberOfTracksChanged();
 }
 
@@ -117,15 +92,18 @@ bool TrackListViewModel::IsRecording() const {
 }
 
 TrackViewModel* TrackListViewModel::ItemWithId(int track_id) const {
-  const auto found = std::find_if(tracks_.begin(), tracks_.end(),
-                                  [&](const auto& item) { return item->GetTrackId() == track_id; });
-  return found == tracks_.end() ? nullptr : found->get();
+  for (std::size_t row = 0; row < ItemCount(); ++row) {
+    if (ItemAt<TrackViewModel>(row)->GetTrackId() == track_id) {
+      return ItemAt<TrackViewModel>(row);
+    }
+  }
+  return nullptr;
 }
 
 template <typename Signal>
 void TrackListViewModel::EmitOnEveryItem(Signal signal) const {
-  for (const auto& item : tracks_) {
-    emit(item.get()->*signal)();
+  for (std::size_t row = 0; row < ItemCount(); ++row) {
+    emit(ItemAt<TrackViewModel>(row)->*signal)();
   }
 }
 

@@ -1,12 +1,9 @@
 #pragma once
 
-#include <QAbstractListModel>
-#include <QHash>
-#include <QVariant>
-
 #include <memory>
 #include <vector>
 
+#include "viewmodels/ProjectListModel.h"
 #include "viewmodels/ProjectViewModel.h"
 #include "viewmodels/SelectionStyle.h"
 #include "viewmodels/TrackViewModel.h"
@@ -14,9 +11,9 @@
 namespace vorrand::vexal {
 
 // The project's tracks for the tracks area, one `TrackViewModel` per row under the role
-// "track", and the commands that act on tracks and on regions across them. Its items are only
-// rebuilt inside a model reset. Inert until `project` is set. UI thread only.
-class TrackListViewModel : public QAbstractListModel {
+// "track", and the commands that act on tracks and on regions across them. Inert until
+// `project` is set. UI thread only.
+class TrackListViewModel : public ProjectListModel {
   Q_OBJECT
   // clang-format off
   Q_PROPERTY(vorrand::vexal::ProjectViewModel* project READ GetProject WRITE SetProject NOTIFY projectChanged REQUIRED)
@@ -24,7 +21,7 @@ class TrackListViewModel : public QAbstractListModel {
   // clang-format on
 
  public:
-  static constexpr int track_role = Qt::UserRole + 1;
+  static constexpr int track_role = item_role;
 
   explicit TrackListViewModel(QObject* parent = nullptr);
   ~TrackListViewModel() override;
@@ -32,10 +29,6 @@ class TrackListViewModel : public QAbstractListModel {
   ProjectViewModel* GetProject() const { return project_; }
   void SetProject(ProjectViewModel* project);
   int GetNumberOfTracks() const;
-
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-  QHash<int, QByteArray> roleNames() const override;
 
   Q_INVOKABLE int getTrackCountMax() const;
   Q_INVOKABLE int getPluginSlotMaxPerTrack() const;
@@ -68,7 +61,8 @@ class TrackListViewModel : public QAbstractListModel {
  private:
   void beginTracksReset();
   void endTracksReset();
-  void ReloadTrackViewModels();
+  std::vector<std::unique_ptr<QObject>> MakeItems() override;
+  void ItemsRebuilt() override;
   bool IsRecording() const;
   TrackViewModel* ItemWithId(int track_id) const;
   template <typename Signal>
@@ -78,8 +72,6 @@ class TrackListViewModel : public QAbstractListModel {
   void ResetAround(Change change);
 
   ProjectViewModel* project_ = nullptr;
-  std::vector<std::unique_ptr<TrackViewModel>> tracks_;
-  bool resetting_ = false;
 };
 
 }  // namespace vorrand::vexal
