@@ -153,6 +153,33 @@ class MainWindowTest : public QObject {
     QCOMPARE(status->property("text").toString(), QString("Importing"));
   }
 
+  // A message of many lines (every missing file of a project) grows the alert to hold it, and
+  // the alert stays inside the window with its button below the text.
+  void anAlertGrowsWithItsMessageWithinTheWindow() {
+    Window main;
+    QVERIFY(main.activate());
+    QStringList lines{"These audio files could not be loaded:"};
+    for (int i = 0; i < 6; ++i) {
+      lines
+          << QString("\"/home/someone/Music/Show/a rather long file name %1.wav\": missing").arg(i);
+    }
+    emit main.shell.project().errorMessageOccurred("Missing Audio Files", lines.join('\n'));
+    QTRY_VERIFY(main.dialogOpen("alertDialog"));
+    auto* content = qobject_cast<QQuickItem*>(
+        main.find("alertDialog")->property("contentItem").value<QObject*>());
+    QQuickItem* dialog = content != nullptr ? content->parentItem() : nullptr;
+    QQuickItem* button = main.item("confirmButton", main.find("alertDialog"));
+    QVERIFY(dialog != nullptr && button != nullptr);
+    const QRectF box = dialog->mapRectToScene(QRectF(0, 0, dialog->width(), dialog->height()));
+    QVERIFY2(box.height() > 200, qPrintable(QString::number(box.height())));
+    QVERIFY(box.top() >= 0 && box.bottom() <= main.window->height());
+    const QRectF pressable =
+        button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+    QVERIFY(box.contains(pressable));
+    main.click("confirmButton", main.find("alertDialog"));
+    QTRY_VERIFY(!main.dialogOpen("alertDialog"));
+  }
+
   // New Project over unsaved changes, answered each way.
   void unsavedChangesAreAskedAbout_data() {
     QTest::addColumn<QString>("answer");

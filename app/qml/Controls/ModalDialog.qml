@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import "../Fonts"
 
-// A fixed-size modal question with up to three answers. A button closes the dialog first, then
-// reports the answer.
+// A modal question with up to three answers, as tall as its message needs within the window (a
+// longer message scrolls). A button closes the dialog first, then reports the answer.
 Popup {
     id: dialog
     property string title: ""
@@ -16,7 +16,10 @@ Popup {
     signal cancelled
 
     width: 420
-    height: 200
+    height: Math.min(Math.max(200, titleStrip.height + messageText.implicitHeight + buttons.height + 48),
+                     parent ? parent.height - 32 : 200)
+    // Kept inside the window however tall it is.
+    margins: 16
     modal: true
     closePolicy: Popup.NoAutoClose
     padding: 0
@@ -36,17 +39,26 @@ Popup {
             font.pointSize: Fonts.portableFontPointSize(16)
         }
     }
-    Text {
+    Flickable {
+        id: messageArea
         anchors.top: titleStrip.bottom
         anchors.left: parent.left
         anchors.right: parent.right
+        anchors.bottom: buttons.top
         anchors.margins: 16
-        text: dialog.message
-        wrapMode: Text.Wrap
-        lineHeight: 1.4
-        color: "#e5e4eb"
-        font.family: Fonts.roboto
-        font.pointSize: Fonts.portableFontPointSize(14)
+        contentHeight: messageText.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        Text {
+            id: messageText
+            width: messageArea.width
+            text: dialog.message
+            wrapMode: Text.Wrap
+            lineHeight: 1.4
+            color: "#e5e4eb"
+            font.family: Fonts.roboto
+            font.pointSize: Fonts.portableFontPointSize(14)
+        }
     }
     DialogButton {
         objectName: "cancelButton"
@@ -58,6 +70,7 @@ Popup {
         onMouseUp: { dialog.close(); dialog.cancelled() }
     }
     Row {
+        id: buttons
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
