@@ -398,7 +398,8 @@ class MenuBarTest : public QObject {
     QVERIFY(item_in(preferences, "outputDeviceMenu")->isEnabled());
     QVERIFY(main.activate());
 
-    QTest::keyClick(main.window, Qt::Key_R, Qt::ControlModifier);
+    // With the mouse: the keys of the two windows are another test's matter.
+    QVERIFY(main.chooseFromMenuBar("Control", "Start Recording"));
     QTRY_VERIFY_WITH_TIMEOUT(project.GetIsRecording(), 10000);
 
     for (const char* action : disabled_while_recording) {
@@ -416,8 +417,8 @@ class MenuBarTest : public QObject {
     QCOMPARE(clip_count(main.shell.model()), clips);
     QVERIFY(project.GetPlayheadPositionInSeconds() >= playhead);
 
-    // Space stops playback and recording together.
-    QTest::keyClick(main.window, Qt::Key_Space);
+    // Stopping playback stops the recording with it.
+    QVERIFY(main.chooseFromMenuBar("Control", "Stop"));
     QTRY_VERIFY(!project.GetIsRecording());
     QTRY_VERIFY(enabled(main, "undoAction"));
     QVERIFY(item_in(preferences, "outputDeviceMenu")->isEnabled());
