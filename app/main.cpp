@@ -23,6 +23,7 @@
 #include "hosting/audio_plugin_scanner.h"
 #include "hosting/juce_message_pump.h"
 #include "hosting/plugin_catalogue_files.h"
+#include "hosting/plugin_editor_windows.h"
 #include "kelto.h"
 #include "orvo.h"
 #include "shell/Application.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
   // JUCE's runtime, and its message loop pumped from Qt's, for plugins and their editors.
   std::optional<juce::ScopedJuceInitialiser_GUI> juce_runtime(std::in_place);
   std::optional<JuceMessagePump> juce_pump(std::in_place);
+  install_plugin_editor_windows();
 
   auto scanner = std::make_unique<AudioPluginScanner>(
       plugin_list_persistence_file_url().toLocalFile().toUtf8().toStdString());

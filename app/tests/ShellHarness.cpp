@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "hosting/plugin_catalogue_files.h"
+#include "hosting/plugin_editor_windows.h"
 #include "shell/EngineAudioCallback.h"
 
 namespace vorrand::vexal::testing {
@@ -15,6 +16,7 @@ ShellHarness::ShellHarness(bool with_device)
       controller_(kelto_controller_create()),
       project_(std::make_unique<ProjectViewModel>(application(), *controller_, *engine_, *scanner_,
                                                   loader_)) {
+  install_plugin_editor_windows();  // as the program does: loading an effect opens its editor
   QObject::connect(&tick_, &QTimer::timeout, project_.get(), &ProjectViewModel::Update);
   tick_.start(8);
   // Tests that ask for a device rely on it; without its server they cannot run at all.

@@ -18,61 +18,25 @@ AudioPluginInstance::~AudioPluginInstance() {
     plugin_->removeListener(this);
   }
   buffers_.reset();
-  active_editor_.reset();
+  editor_.reset();  // it holds the plugin's editor
   plugin_.reset();
 }
 
-AudioPluginInstance::ActiveEditor::ActiveEditor(AudioPluginInstance& owner,
-                                                juce::AudioProcessorEditor* editor)
-    : owner_(owner), window_(std::make_unique<AudioPluginWindow>()), editor_(editor) {
-  editor_->setOpaque(true);
-  window_->SetWindowWillCloseCallback(
-      [&owner] { owner.MarkEditorAsNeedsToBeClosedRetrospectively(); });
-  window_->setTitle(QString::fromStdString(owner.plugin_->getName().toStdString()));
-  window_->show();
-  editor_->setScaleFactor(static_cast<float>(window_->devicePixelRatio()));
-  editor_->addToDesktop(0, reinterpret_cast<void*>(window_->winId()));
-  editor_->setVisible(true);
-  window_->SetSize(editor_->getWidth(), editor_->getHeight());
-  editor_->addComponentListener(this);
-}
-
-AudioPluginInstance::ActiveEditor::~ActiveEditor() {
-  window_->SetWindowWillCloseCallback({});
-  window_->close();
-  editor_->removeComponentListener(this);
-  editor_->removeFromDesktop();
-  owner_.plugin_->editorBeingDeleted(editor_.get());
-  editor_.reset();
-  window_.reset();
-}
-
-void AudioPluginInstance::ActiveEditor::componentMovedOrResized(juce::Component& component, bool,
-                                                                bool) {
-  window_->SetSize(component.getWidth(), component.getHeight());
-}
-
 void AudioPluginInstance::ShowEditor() {
-  active_editor_.reset();
-  close_pending_ = false;
+  editor_.reset();
   if (!plugin_) {
     return;
   }
-  if (juce::AudioProcessorEditor* editor = plugin_->createEditorIfNeeded()) {
-    active_editor_ = std::make_unique<ActiveEditor>(*this, editor);
-  }
-}
-
-void AudioPluginInstance::CloseEditorRetrospectively() {
-  if (close_pending_) {
-    close_pending_ = false;
-    active_editor_.reset();
+  if (PluginEditorFactory* factory = plugin_editor_factory()) {
+    editor_ = factory->CreateAudioPluginEditor(*plugin_);
   }
 }
 
 bool AudioPluginInstance::IsShowingEditor() {
-  CloseEditorRetrospectively();
-  return active_editor_ != nullptr;
+  if (editor_ && editor_->IsClosePending()) {
+    editor_.reset();
+  }
+  return editor_ != nullptr;
 }
 
 std::shared_ptr<AbstractPluginDescription> AudioPluginInstance::GetPluginDescription() const {

@@ -2,16 +2,17 @@
 
 namespace vorrand::vexal {
 
-BundledEffectEditor::BundledEffectEditor(int width, int height, const QUrl& qml,
-                                         const QString& title,
-                                         std::vector<AudioPluginParameter>& parameters)
-    : BundledEffectDataAdaptor(parameters), window_(std::make_unique<BundledEffectWindow>()) {
+BundledEffectEditor::BundledEffectEditor(BundledEffectInstance& effect)
+    : BundledEffectDataAdaptor(effect.GetParameters()),
+      window_(std::make_unique<BundledEffectWindow>()) {
+  const QSize size = effect.EditorSize();
   window_->setInitialProperties({{"dataAdaptor", QVariant::fromValue(this)}});
-  window_->setSource(qml);
-  window_->setTitle(title);
-  window_->SetSize(width, height);
+  window_->setSource(QUrl("qrc:/BundledEffects/BundledEffectEditor.qml"));
+  window_->setTitle(QString::fromStdString(effect.GetPluginDescription()->GetName()));
+  window_->SetSize(size.width(), size.height());
   window_->SetWindowWillCloseCallback([this] { close_pending_ = true; });
   window_->show();
+  SetParameterUpdateCallback([&effect] { effect.ParametersChangedInEditor(); });
 }
 
 BundledEffectEditor::~BundledEffectEditor() {

@@ -10,20 +10,11 @@ BundledEffectInstance::BundledEffectInstance(std::vector<AudioPluginParameter> p
 
 BundledEffectInstance::~BundledEffectInstance() = default;
 
-std::unique_ptr<BundledEffectEditor> BundledEffectInstance::CreateEditor() {
-  const QSize size = EditorSize();
-  return std::make_unique<BundledEffectEditor>(
-      size.width(), size.height(), QUrl("qrc:/BundledEffects/BundledEffectEditor.qml"),
-      QString::fromStdString(GetPluginDescription()->GetName()), parameters_);
-}
-
 void BundledEffectInstance::ShowEditor() {
   editor_.reset();
-  editor_ = CreateEditor();
-  editor_->SetParameterUpdateCallback([this] {
-    UpdateParameters();
-    state_changed_.store(true);
-  });
+  if (PluginEditorFactory* factory = plugin_editor_factory()) {
+    editor_ = factory->CreateBundledEffectEditor(*this);
+  }
 }
 
 bool BundledEffectInstance::IsShowingEditor() {
@@ -63,8 +54,7 @@ void BundledEffectInstance::SetPluginState(const std::vector<std::uint8_t>& stat
 void BundledEffectInstance::SetParameterFromEditor(std::size_t index, double value) {
   if (index < parameters_.size()) {
     parameters_[index].set_value(value);
-    UpdateParameters();
-    state_changed_.store(true);
+    ParametersChangedInEditor();
   }
 }
 

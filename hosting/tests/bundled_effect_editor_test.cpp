@@ -6,17 +6,24 @@
 #include <QQuickItem>
 
 #include "hosting/bundled_compressor_instance.h"
+#include "hosting/bundled_effect_editor.h"
 #include "hosting/bundled_gain_instance.h"
+#include "hosting/plugin_editor_windows.h"
 
 namespace vorrand::vexal {
 namespace {
+
+BundledEffectEditor* editor_of(BundledEffectInstance& effect) {
+  return dynamic_cast<BundledEffectEditor*>(effect.Editor());
+}
 
 TEST(BundledEffectEditor, ShowsTheParametersAndWritesChangesBack) {
   BundledCompressorInstance compressor;
   compressor.Prepare(48000, 2, 256);
   compressor.ShowEditor();
   ASSERT_TRUE(compressor.IsShowingEditor());
-  BundledEffectEditor& editor = *compressor.Editor();
+  ASSERT_NE(editor_of(compressor), nullptr);
+  BundledEffectEditor& editor = *editor_of(compressor);
   BundledEffectWindow& window = editor.Window();
   EXPECT_EQ(window.status(), QQuickView::Ready) << window.errors().size() << " QML errors";
   ASSERT_NE(window.rootObject(), nullptr);
@@ -48,7 +55,8 @@ TEST(BundledEffectEditor, ShowsTheParametersAndWritesChangesBack) {
 TEST(BundledEffectEditor, ASwitchIsNotContinuousAndReopeningReplacesTheEditor) {
   BundledGainInstance gain;
   gain.ShowEditor();
-  BundledEffectEditor* first = gain.Editor();
+  BundledEffectEditor* first = editor_of(gain);
+  ASSERT_NE(first, nullptr);
   EXPECT_FALSE(first->data(first->index(1), 263).toBool());
   EXPECT_EQ(first->Window().minimumSize(), QSize(400, 100));
   gain.ShowEditor();
@@ -65,6 +73,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");  // also when CTest lists the tests at build time
   }
   QGuiApplication application(argc, argv);
+  vorrand::vexal::install_plugin_editor_windows();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

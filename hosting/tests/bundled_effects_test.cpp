@@ -153,6 +153,21 @@ TEST(BundledEffects, ProcessingAtThePreparedSizeNeverAllocates) {
   }
 }
 
+// This library alone has no windows: the editor stays closed and the effect keeps working.
+TEST(BundledEffects, WithoutEditorWindowsShowingTheEditorOpensNone) {
+  BundledGainInstance gain;
+  gain.ShowEditor();
+  EXPECT_FALSE(gain.IsShowingEditor());
+  EXPECT_EQ(gain.Editor(), nullptr);
+  gain.CloseEditor();
+  EXPECT_FALSE(gain.IsShowingEditor());
+  gain.SetParameterFromEditor(0, -6.0);
+  EXPECT_TRUE(gain.HasPluginStateChanged());
+  std::vector<float> samples(2, 0.5f);
+  process_plugin(&gain, samples.data(), 1, 2);
+  EXPECT_NEAR(samples[0], 0.5f * std::pow(10.0f, -0.3f), 1e-6f);
+}
+
 TEST(BundledEffectDescription, CreatesPreparedEffectsByPortableId) {
   AudioPluginLoader loader;
   for (const auto& description : {BundledCompressorInstance::CreatePluginDescription(),

@@ -10,9 +10,11 @@
 #include <optional>
 
 #include "hosting/audio_plugin_description.h"
+#include "hosting/audio_plugin_editor.h"
 #include "hosting/audio_plugin_instance.h"
 #include "hosting/audio_plugin_loader.h"
 #include "hosting/juce_message_pump.h"
+#include "hosting/plugin_editor_windows.h"
 #include "xvfb_server.h"
 
 namespace vorrand::vexal {
@@ -20,6 +22,11 @@ namespace {
 
 // An LV2 plugin from Debian's lsp-plugins with an editor of its own.
 constexpr const char* plugin_with_editor = "http://lsp-plug.in/plugins/lv2/comp_delay_x2_stereo";
+
+AudioPluginWindow* window_of(const AudioPluginInstance& instance) {
+  auto* editor = dynamic_cast<AudioPluginEditor*>(instance.Editor());
+  return editor != nullptr ? &editor->Window() : nullptr;
+}
 
 void run_events_for(int milliseconds) {
   QElapsedTimer timer;
@@ -45,7 +52,7 @@ TEST(PluginEditorWindow, OpensSizedToTheEditorAndClosesWhenTheUserClosesIt) {
   instance->ShowEditor();
   run_events_for(300);
   ASSERT_TRUE(instance->IsShowingEditor());
-  AudioPluginWindow* window = instance->EditorWindow();
+  AudioPluginWindow* window = window_of(*instance);
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
   EXPECT_GT(window->width(), 0);
@@ -54,7 +61,7 @@ TEST(PluginEditorWindow, OpensSizedToTheEditorAndClosesWhenTheUserClosesIt) {
 
   window->close();  // as the user closing it: the editor goes at the next check
   EXPECT_FALSE(instance->IsShowingEditor());
-  EXPECT_EQ(instance->EditorWindow(), nullptr);
+  EXPECT_EQ(window_of(*instance), nullptr);
   instance->ShowEditor();
   run_events_for(100);
   instance->CloseEditor();
@@ -75,6 +82,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   QGuiApplication application(argc, argv);
+  vorrand::vexal::install_plugin_editor_windows();
   // Shuts JUCE down (its timer thread included) before the program's statics go.
   const juce::ScopedJuceInitialiser_GUI juce_runtime;
   return RUN_ALL_TESTS();

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "hosting/abstract_plugin_instance.h"
-#include "hosting/audio_plugin_window.h"
+#include "hosting/plugin_editor.h"
 
 namespace vorrand::vexal {
 
@@ -25,17 +25,14 @@ class AudioPluginInstance final : public AbstractPluginInstance,
   void SetPluginState(const std::vector<std::uint8_t>& state) override;
   bool HasPluginStateChanged() const override { return state_changed_.load(); }
   void ResetPluginStateChangeFlag() override { state_changed_.store(false); }
-  // Performs a pending close first, then answers whether an editor is open.
+  // Destroys an editor whose window the user closed, then answers whether one is open.
   bool IsShowingEditor() override;
-  // Opens the plugin's own editor in an AudioPluginWindow; a plugin without one shows nothing.
+  // Opens the plugin's own editor through the installed factory; a plugin without one, or a
+  // program without a factory, shows nothing.
   void ShowEditor() override;
-  void CloseEditor() override { active_editor_.reset(); }
-  void CloseEditorRetrospectively();
-  void MarkEditorAsNeedsToBeClosedRetrospectively() { close_pending_ = true; }
-  // The open editor's window, or null.
-  AudioPluginWindow* EditorWindow() const {
-    return active_editor_ ? active_editor_->Window() : nullptr;
-  }
+  void CloseEditor() override { editor_.reset(); }
+  // The open editor, or null.
+  PluginEditor* Editor() const { return editor_.get(); }
   void Prepare(double sample_rate, int channel_count, int block_size) override;
   // De-interleaves into the plugin's buffer (extra plugin channels get the last strip channel),
   // runs the plugin, and writes back only when the plugin has at least the strip's channels.
@@ -51,21 +48,6 @@ class AudioPluginInstance final : public AbstractPluginInstance,
     state_changed_.store(true);
   }
 
-  // The open editor: JUCE's component embedded in a Qt window that follows its size.
-  class ActiveEditor : private juce::ComponentListener {
-   public:
-    ActiveEditor(AudioPluginInstance& owner, juce::AudioProcessorEditor* editor);
-    ~ActiveEditor() override;
-    AudioPluginWindow* Window() const { return window_.get(); }
-
-   private:
-    void componentMovedOrResized(juce::Component& component, bool, bool) override;
-
-    AudioPluginInstance& owner_;
-    std::unique_ptr<AudioPluginWindow> window_;
-    std::unique_ptr<juce::AudioProcessorEditor> editor_;
-  };
-
   struct Buffers {
     juce::AudioBuffer<float> audio;
     juce::MidiBuffer midi;
@@ -73,8 +55,7 @@ class AudioPluginInstance final : public AbstractPluginInstance,
 
   std::unique_ptr<juce::AudioPluginInstance> plugin_;
   std::atomic<bool> state_changed_{false};
-  std::unique_ptr<ActiveEditor> active_editor_;
-  bool close_pending_ = false;
+  std::unique_ptr<PluginEditor> editor_;
   std::optional<Buffers> buffers_;
 };
 

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QQuickView>
-#include <QUrl>
 
 #include <memory>
 
 #include "hosting/bundled_effect_data_adaptor.h"
+#include "hosting/bundled_effect_instance.h"
 #include "hosting/editor_dialog.h"
+#include "hosting/plugin_editor.h"
 
 namespace vorrand::vexal {
 
@@ -16,15 +17,14 @@ class BundledEffectWindow : public EditorDialog<QQuickView> {
   BundledEffectWindow() { setResizeMode(QQuickView::SizeRootObjectToView); }
 };
 
-// A built-in effect's editor: the parameter list model and the QML window showing it.
-class BundledEffectEditor : public BundledEffectDataAdaptor {
+// A built-in effect's editor: the parameter list model and the QML window showing it, sized as
+// the effect asks and titled with its name. Changes reach the effect at its next block.
+class BundledEffectEditor final : public BundledEffectDataAdaptor, public PluginEditor {
  public:
-  BundledEffectEditor(int width, int height, const QUrl& qml, const QString& title,
-                      std::vector<AudioPluginParameter>& parameters);
+  explicit BundledEffectEditor(BundledEffectInstance& effect);
   ~BundledEffectEditor() override;
 
-  // The user closed the window; the owner destroys the editor at its next chance.
-  bool IsClosePending() const { return close_pending_; }
+  bool IsClosePending() const override { return close_pending_; }
   BundledEffectWindow& Window() { return *window_; }
 
  private:

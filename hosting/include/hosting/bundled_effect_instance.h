@@ -9,7 +9,7 @@
 
 #include "hosting/abstract_plugin_instance.h"
 #include "hosting/audio_plugin_parameter.h"
-#include "hosting/bundled_effect_editor.h"
+#include "hosting/plugin_editor.h"
 
 namespace vorrand::vexal {
 
@@ -28,12 +28,14 @@ class BundledEffectInstance : public AbstractPluginInstance {
   void ResetPluginStateChangeFlag() override { state_changed_.store(false); }
   // Destroys an editor whose window the user closed, then answers whether one is open.
   bool IsShowingEditor() override;
+  // Opens the installed factory's editor over the parameters; nothing without a factory.
   void ShowEditor() override;
   void CloseEditor() override { editor_.reset(); }
   void Release() override {}
-  // The QML editor over this effect's parameters, titled with its name.
-  virtual std::unique_ptr<BundledEffectEditor> CreateEditor();
-  BundledEffectEditor* Editor() { return editor_.get(); }
+  // The open editor, or null.
+  PluginEditor* Editor() { return editor_.get(); }
+  // The editor window's fixed size.
+  virtual QSize EditorSize() const = 0;
 
   std::vector<AudioPluginParameter>& GetParameters() { return parameters_; }
   const std::vector<AudioPluginParameter>& GetParameters() const { return parameters_; }
@@ -41,6 +43,12 @@ class BundledEffectInstance : public AbstractPluginInstance {
   void UpdateParameters() { ++generation_; }
   // UI thread, for an editor: sets a value and marks the state as changed.
   void SetParameterFromEditor(std::size_t index, double value);
+  // UI thread, for an editor that stored new values itself: applies them at the next block and
+  // marks the state as changed.
+  void ParametersChangedInEditor() {
+    UpdateParameters();
+    state_changed_.store(true);
+  }
 
  protected:
   double ParameterValue(std::size_t index) const { return parameters_[index].value(); }
@@ -50,15 +58,13 @@ class BundledEffectInstance : public AbstractPluginInstance {
   // or on the UI thread while no block runs (Prepare).
   virtual void ApplyParameters() {}
   void ApplyParametersNow();
-  // The editor window's fixed size.
-  virtual QSize EditorSize() const = 0;
 
  private:
   std::vector<AudioPluginParameter> parameters_;
   std::atomic<bool> state_changed_{false};
   std::atomic<std::uint64_t> generation_{0};
   std::uint64_t applied_generation_ = 0;
-  std::unique_ptr<BundledEffectEditor> editor_;
+  std::unique_ptr<PluginEditor> editor_;
 };
 
 }  // namespace vorrand::vexal
