@@ -30,7 +30,7 @@
 #include "shell/EngineAudioCallback.h"
 #include "shell/QmlAudioEngine.h"
 #include "shell/QmlLogger.h"
-#include "shell/QmlRegistrations.h"
+#include "shell/QmlSingletons.h"
 #include "shell/QmlViewContext.h"
 #include "shell/StartupArgument.h"
 #include "shell/TerminationSignals.h"
@@ -38,6 +38,10 @@
 #include "viewmodels/ProjectViewModel.h"
 
 using namespace vorrand::vexal;
+
+// The QML modules of the view models and the views, linked in as static plugins.
+Q_IMPORT_QML_PLUGIN(Vexal_ViewModelsPlugin)
+Q_IMPORT_QML_PLUGIN(Vexal_ViewsPlugin)
 
 static_assert(std::string_view(ProjectViewModel::app_version) == HALVORY_VERSION,
               "the version the program reports and the package's differ");
@@ -144,7 +148,7 @@ int main(int argc, char** argv) {
   auto audio_engine = std::make_unique<QmlAudioEngine>(*engine, *connection);
   auto qml = std::make_unique<QQmlApplicationEngine>();
   auto view_context = std::make_unique<QmlViewContext>();
-  register_qml_types(*view_context, *audio_engine, *project);
+  provide_qml_singletons(*view_context, *audio_engine, *project);
   qml->load(QUrl("qrc:/MainWindow.qml"));
 
   auto update_timer = std::make_unique<QTimer>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -16,6 +17,7 @@ namespace vorrand::vexal {
 // the Music folder. Window-modal and asynchronous: the UI thread never waits for it.
 class FileChooser : public QObject {
   Q_OBJECT
+  QML_ELEMENT
   // clang-format off
   Q_PROPERTY(QString title MEMBER title_ NOTIFY titleChanged)
   Q_PROPERTY(FileMode fileMode MEMBER file_mode_ NOTIFY fileModeChanged)

@@ -2,12 +2,12 @@
 
 #include <QtTest>
 
-#include "shell/QmlRegistrations.h"
+#include "shell/QmlSingletons.h"
 
 namespace vorrand::vexal::testing {
 
 MainWindowHarness::MainWindowHarness() : audio_engine_(shell.engine(), *shell.connection()) {
-  register_qml_types(view_context_, audio_engine_, shell.project());
+  provide_qml_singletons(view_context_, audio_engine_, shell.project());
   qml_.load(QUrl("qrc:/MainWindow.qml"));
   window = qobject_cast<QQuickWindow*>(qml_.rootObjects().value(0));
 }

@@ -1,11 +1,17 @@
 #include "ShellHarness.h"
 
 #include <QCoreApplication>
+#include <QQmlExtensionPlugin>
 #include <QtTest>
 
 #include "hosting/plugin_catalogue_files.h"
 #include "hosting/plugin_editor_windows.h"
 #include "shell/EngineAudioCallback.h"
+
+// The QML modules of the view models and the views, linked in as static plugins for the tests
+// that load QML.
+Q_IMPORT_QML_PLUGIN(Vexal_ViewModelsPlugin)
+Q_IMPORT_QML_PLUGIN(Vexal_ViewsPlugin)
 
 namespace vorrand::vexal::testing {
 

@@ -16,7 +16,7 @@
 #include "TestMain.h"
 #include "kelto.h"
 #include "shell/QmlAudioEngine.h"
-#include "shell/QmlRegistrations.h"
+#include "shell/QmlSingletons.h"
 #include "shell/QmlViewContext.h"
 #include "views/FadesOverlay.h"
 #include "views/ProjectMiniMapView.h"
@@ -415,7 +415,7 @@ class TimelineItemsTest : public QObject {
   }
 
   void theItemsAndTheArithmeticAreReachableFromQml() {
-    register_qml_types(view_context_, *audio_engine_, harness_->project());
+    provide_qml_singletons(view_context_, *audio_engine_, harness_->project());
     QQmlEngine engine;
     QQmlComponent component(&engine);
     component.setData(registered_items_qml, QUrl());

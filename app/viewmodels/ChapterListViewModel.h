@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -12,8 +14,9 @@ namespace vorrand::vexal {
 
 // The project's chapter markers in start order, one `ChapterViewModel` per row under the role
 // "chapter", and the chapter commands. Inert until `project` is set. UI thread only.
-class ChapterListViewModel : public ProjectListModel {
+class ChapterListViewModel : public vorrand::vexal::ProjectListModel {
   Q_OBJECT
+  QML_ELEMENT
   // clang-format off
   Q_PROPERTY(vorrand::vexal::ProjectViewModel* project READ GetProject WRITE SetProject NOTIFY projectChanged REQUIRED)
   Q_PROPERTY(int numberOfChapters READ GetNumberOfChapters NOTIFY numberOfChaptersChanged)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -13,8 +15,9 @@ namespace vorrand::vexal {
 // The clips of one track, one `ClipViewModel` per row under the role "clip", and the commands
 // that act on one clip. Its items are only rebuilt inside a model reset (or on the first fill).
 // Inert until both `project` and `trackId` are set. UI thread only.
-class ClipListViewModel : public ProjectListModel {
+class ClipListViewModel : public vorrand::vexal::ProjectListModel {
   Q_OBJECT
+  QML_ELEMENT
   // clang-format off
   Q_PROPERTY(vorrand::vexal::ProjectViewModel* project READ GetProject WRITE SetProject NOTIFY projectChanged REQUIRED)
   Q_PROPERTY(int trackId READ GetTrackId WRITE SetTrackId NOTIFY trackIdChanged REQUIRED)

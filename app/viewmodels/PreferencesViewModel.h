@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,7 @@ namespace vorrand::vexal {
 // reopen.
 class PreferencesViewModel : public QObject {
   Q_OBJECT
+  QML_ELEMENT
   // clang-format off
   Q_PROPERTY(vorrand::vexal::QmlAudioEngine* audioEngine READ GetAudioEngine WRITE SetAudioEngine NOTIFY audioEngineChanged REQUIRED)
   Q_PROPERTY(QStringList inputDevices READ GetInputDevices NOTIFY inputDevicesChanged)

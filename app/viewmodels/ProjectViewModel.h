@@ -31,7 +31,7 @@ namespace vorrand::vexal {
 // instances; owns the user's project files; and drives everything from the 8 ms tick. It is
 // also the master's effect-slot adaptor. UI thread only, except the two latency setters, which
 // the audio device may call from its own thread.
-class ProjectViewModel : public PluginSlotDataAdaptor, public PluginHostProject {
+class ProjectViewModel : public vorrand::vexal::PluginSlotDataAdaptor, public PluginHostProject {
   Q_OBJECT
   // clang-format off
   Q_PROPERTY(QUrl projectLoadPath READ GetProjectLoadPath NOTIFY projectLoadPathChanged)

@@ -1,22 +1,24 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 
 namespace vorrand::vexal {
 
 // How the footer shows a status line (QML: PromptMessageType.Info and so on).
-class PromptMessageTypeClass {
-  Q_GADGET
+namespace PromptMessageTypeClass {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(PromptMessageType)
 
- public:
-  enum Value {
-    Info = 0,           // stays until replaced
-    TransientInfo = 1,  // hidden after five seconds
-    Warn = 2,
-    Error = 3,
-  };
-  Q_ENUM(Value)
+enum Value {
+  Info = 0,           // stays until replaced
+  TransientInfo = 1,  // hidden after five seconds
+  Warn = 2,
+  Error = 3,
 };
+Q_ENUM_NS(Value)
+
+}  // namespace PromptMessageTypeClass
 using PromptMessageType = PromptMessageTypeClass::Value;
 
 }  // namespace vorrand::vexal

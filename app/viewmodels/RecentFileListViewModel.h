@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 #include <QHash>
 #include <QString>
@@ -14,6 +15,7 @@ namespace vorrand::vexal {
 // Empty until `project` is set. UI thread only.
 class RecentFileListViewModel : public QAbstractListModel {
   Q_OBJECT
+  QML_ELEMENT
   // clang-format off
   Q_PROPERTY(vorrand::vexal::ProjectViewModel* project READ GetProject WRITE SetProject NOTIFY projectChanged REQUIRED)
   // clang-format on

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <memory>
 #include <vector>
 
@@ -13,8 +15,9 @@ namespace vorrand::vexal {
 // The project's tracks for the tracks area, one `TrackViewModel` per row under the role
 // "track", and the commands that act on tracks and on regions across them. Inert until
 // `project` is set. UI thread only.
-class TrackListViewModel : public ProjectListModel {
+class TrackListViewModel : public vorrand::vexal::ProjectListModel {
   Q_OBJECT
+  QML_ELEMENT
   // clang-format off
   Q_PROPERTY(vorrand::vexal::ProjectViewModel* project READ GetProject WRITE SetProject NOTIFY projectChanged REQUIRED)
   Q_PROPERTY(int numberOfTracks READ GetNumberOfTracks NOTIFY numberOfTracksChanged)

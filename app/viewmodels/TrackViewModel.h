@@ -13,7 +13,7 @@ class ProjectViewModel;
 // One row of the track list: reads the track's settings from the model and its meters from the
 // engine on every read, and announces changes. Lives from one rebuild of the list to the next.
 // UI thread only.
-class TrackViewModel : public PluginSlotDataAdaptor {
+class TrackViewModel : public vorrand::vexal::PluginSlotDataAdaptor {
   Q_OBJECT
   // clang-format off
   Q_PROPERTY(int trackId READ GetTrackId NOTIFY trackIdChanged)

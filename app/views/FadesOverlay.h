@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include "views/RepaintingItem.h"
 
 #include "timeline/TimelineMath.h"
@@ -8,8 +10,9 @@ namespace vorrand::vexal {
 
 // Shades the part of a clip above its fade-in and fade-out lines, over the clip's waveform.
 // Repaints itself when a property or its size changes.
-class FadesOverlay : public RepaintingItem {
+class FadesOverlay : public vorrand::vexal::RepaintingItem {
   Q_OBJECT
+  QML_ELEMENT
   // clang-format off
   Q_PROPERTY(double pixelsPerSecond MEMBER pixels_per_second_ NOTIFY pixelsPerSecondChanged REQUIRED)
   Q_PROPERTY(double sourceRegionStart MEMBER source_region_start_ NOTIFY sourceRegionStartChanged REQUIRED)

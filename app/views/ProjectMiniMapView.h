@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QQuickPaintedItem>
 
@@ -12,6 +13,7 @@ namespace vorrand::vexal {
 // paint. Repaints only when asked: update() always, refresh() when the picture would change.
 class ProjectMiniMapView : public QQuickPaintedItem {
   Q_OBJECT
+  QML_ELEMENT
   // clang-format off
   Q_PROPERTY(vorrand::vexal::ProjectViewModel* project MEMBER project_ NOTIFY projectChanged REQUIRED)
   // clang-format on

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -9,8 +10,9 @@ namespace vorrand::vexal {
 
 // The time ruler and the grid behind the tracks: a labelled line at least every 120 pixels on a
 // round time, with minor lines between. Repaints itself when a property or its size changes.
-class TimeRulerView : public RepaintingItem {
+class TimeRulerView : public vorrand::vexal::RepaintingItem {
   Q_OBJECT
+  QML_ELEMENT
   // clang-format off
   Q_PROPERTY(double offsetX MEMBER offset_x_ NOTIFY offsetXChanged REQUIRED)
   Q_PROPERTY(double visibleStart MEMBER visible_start_ NOTIFY visibleStartChanged REQUIRED)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -13,8 +14,9 @@ namespace vorrand::vexal {
 // A clip's audio (or the master output's) as one bar per pixel column, rising from the bottom on
 // a decibel scale and scaled by the clip's fades. Repaints itself when a property or its size
 // changes.
-class WaveformView : public RepaintingItem {
+class WaveformView : public vorrand::vexal::RepaintingItem {
   Q_OBJECT
+  QML_ELEMENT
   // clang-format off
   Q_PROPERTY(vorrand::vexal::QmlAudioEngine* audioEngine MEMBER audio_engine_ NOTIFY audioEngineChanged REQUIRED)
   Q_PROPERTY(QString sourceAudioId MEMBER source_audio_id_ NOTIFY sourceAudioIdChanged REQUIRED)
