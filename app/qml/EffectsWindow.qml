@@ -161,7 +161,9 @@ CustomWindow {
                 id: hover
                 anchors.fill: parent
                 hoverEnabled: true
-                onClicked: window.effectSelected(entry.pluginId)
+                // The window from inside a delegate. Bound components (pragma ComponentBehavior)
+                // would let qmllint see it, but Qt 6.4 then makes no section headers.
+                onClicked: window.effectSelected(entry.pluginId) // qmllint disable unqualified
             }
             Separator { edge: Separator.Edge.Bottom }
         }

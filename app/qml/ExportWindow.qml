@@ -1,7 +1,5 @@
 import QtQuick
-import Vexal.ViewModels
 import "Controls"
-import "Fonts"
 
 // The export options; the main window asks where to write the file once they are chosen. The
 // choices stay for the next time.

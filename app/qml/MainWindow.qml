@@ -17,7 +17,7 @@ ApplicationWindow {
     minimumHeight: 480
     visible: true
     color: "#23212b"
-    title: Project.projectLoadPath.toString() === "" ? "Halvory" : ViewContext.getFileName(Project.projectLoadPath)
+    title: String(Project.projectLoadPath) === "" ? "Halvory" : ViewContext.getFileName(Project.projectLoadPath)
 
     property bool closeWithoutCheck: false
     // What to do once the unsaved-changes question is answered.
@@ -88,7 +88,7 @@ ApplicationWindow {
 
     // Saves to the project's own file, or asks for one; `onSaved` runs only when it was written.
     function saveProject(onSaved) {
-        if (Project.projectLoadPath.toString() === "")
+        if (String(Project.projectLoadPath) === "")
             askWhereToSave(onSaved)
         else if (Project.saveProjectTo(Project.projectLoadPath, false))
             onSaved()

@@ -2,7 +2,6 @@ import QtQuick
 import Vexal.ViewModels
 import Vexal.Views
 import "Controls"
-import "Fonts"
 
 // The audio devices, where recordings go and the plugin scan. The device lists are fetched
 // afresh every time the window shows.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
 
@@ -14,6 +15,8 @@ class ProjectViewModel;
 // One clip of a track's clip list. Every read goes to the model. UI thread only.
 class ClipViewModel : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("A clip list makes its clips.")
   // clang-format off
   Q_PROPERTY(int clipId READ GetClipId NOTIFY clipIdChanged)
   Q_PROPERTY(QString sourceAudioId READ GetSourceAudioId NOTIFY sourceAudioIdChanged)

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // One seven-segment digit; any value outside 0–9 is blank.

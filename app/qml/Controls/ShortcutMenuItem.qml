@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 
@@ -5,8 +6,11 @@ import QtQuick.Controls.Basic
 MenuItem {
     id: entry
     readonly property string shortcutText: entry.action && entry.action.shortcut ? entry.action.shortcut.toString() : ""
-    implicitWidth: Math.max(200, leftPadding + label.implicitWidth + 32 + keys.implicitWidth + rightPadding)
-    contentItem: Item {
+    implicitWidth: Math.max(200, leftPadding + contentItem.implicitWidth + rightPadding)
+    // Its own component, since the texts need ids and an id inside the deferred content item
+    // would have it made at once.
+    component Content: Item {
+        implicitWidth: label.implicitWidth + 32 + keys.implicitWidth
         implicitHeight: label.implicitHeight
         opacity: entry.enabled ? 1 : 0.3
         Text {
@@ -30,4 +34,5 @@ MenuItem {
             opacity: 0.6
         }
     }
+    contentItem: Content {}
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import "../Fonts"
 
@@ -60,15 +61,16 @@ Item {
     Repeater {
         model: 11
         Item {
+            id: tick
             required property int index
             x: column.x + column.width + 2
             y: column.y + index * (column.height - 1) / 10
-            Rectangle { width: index % 2 === 0 ? 4 : 2; height: 1; color: "white"; opacity: 0.32 }
+            Rectangle { width: tick.index % 2 === 0 ? 4 : 2; height: 1; color: "white"; opacity: 0.32 }
             Text {
                 x: 6
                 y: -height / 2
-                visible: index % 2 === 0
-                text: index / 2 * 12
+                visible: tick.index % 2 === 0
+                text: tick.index / 2 * 12
                 color: Qt.rgba(1, 1, 1, 0.32)
                 font.family: Fonts.roboto
                 font.pointSize: Fonts.portableFontPointSize(7)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 
 // A menu of the bar as wide as its widest entry (Basic's menus keep a fixed width), whose
 // entries show their shortcuts.
@@ -34,6 +35,6 @@ Menu {
     Shortcut {
         sequence: "Escape"
         enabled: menu.ofMenuBar && menu.visible && !menu.hasOpenSubmenu()
-        onActivated: menu.parent.triggered()
+        onActivated: (menu.parent as T.MenuBarItem).triggered()
     }
 }

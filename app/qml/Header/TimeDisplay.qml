@@ -15,19 +15,24 @@ Rectangle {
         spacing: 4
         Repeater {
             model: display.timeText.split("")
-            Loader {
+            // A digit or a separator, whichever the character is.
+            Item {
+                id: glyph
                 required property string modelData
-                sourceComponent: modelData === ":" || modelData === "." ? separatorGlyph : digitGlyph
-                property string glyph: modelData
+                readonly property bool isSeparator: modelData === ":" || modelData === "."
+                width: isSeparator ? separatorGlyph.width : digitGlyph.width
+                height: isSeparator ? separatorGlyph.height : digitGlyph.height
+                SegmentedLcdDigit {
+                    id: digitGlyph
+                    visible: !glyph.isSeparator
+                    value: glyph.isSeparator ? -1 : parseInt(glyph.modelData)
+                }
+                SegmentedLcdSeparator {
+                    id: separatorGlyph
+                    visible: glyph.isSeparator
+                    colon: glyph.modelData === ":"
+                }
             }
         }
-    }
-    Component {
-        id: digitGlyph
-        SegmentedLcdDigit { value: parseInt(parent.glyph) }
-    }
-    Component {
-        id: separatorGlyph
-        SegmentedLcdSeparator { colon: parent.glyph === ":" }
     }
 }

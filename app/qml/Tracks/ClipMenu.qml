@@ -10,7 +10,7 @@ Menu {
     required property TrackListViewModel trackList
     required property int trackIndex
     // The clip the menu was opened for.
-    property QtObject clipData: null
+    property ClipViewModel clipData: null
 
     function openFor(clip) {
         clipData = clip

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Vexal.ViewModels
@@ -54,7 +55,11 @@ Item {
         property var sourceTrackList: null
         property int sourceSlot: -1
         property alias label: dragLabel.text
-        parent: ApplicationWindow.window ? ApplicationWindow.window.contentItem : strip
+        parent: {
+            if (ApplicationWindow.window)
+                return ApplicationWindow.window.contentItem
+            return strip
+        }
         visible: Drag.active
         z: 1000
         width: 160
@@ -96,6 +101,7 @@ Item {
                 spacing: 2
 
                 LightButton {
+                    id: bypassButton
                     objectName: "bypassButton"
                     width: 30
                     height: 18
@@ -108,7 +114,7 @@ Item {
                             Project.bypassPlugin(row, slotRow.index, !slotRow.bypassed)
                     }
                     BorderedToolTip {
-                        visible: parent.hovered && slotRow.mounted
+                        visible: bypassButton.hovered && slotRow.mounted
                         text: slotRow.bypassed ? "Enable Effect" : "Bypass Effect"
                     }
                 }
@@ -194,6 +200,7 @@ Item {
                     }
                 }
                 LightButton {
+                    id: editorButton
                     objectName: "editorButton"
                     visible: slotRow.mounted
                     width: 18
@@ -211,11 +218,12 @@ Item {
                             Project.showPluginEditor(row, slotRow.index)
                     }
                     BorderedToolTip {
-                        visible: parent.hovered
+                        visible: editorButton.hovered
                         text: slotRow.editorOpen ? "Hide Effect Editor" : "Show Effect Editor"
                     }
                 }
                 LightButton {
+                    id: removeButton
                     objectName: "removeButton"
                     visible: slotRow.mounted
                     width: 18
@@ -228,7 +236,7 @@ Item {
                             Project.unloadPlugin(row, slotRow.index)
                     }
                     BorderedToolTip {
-                        visible: parent.hovered
+                        visible: removeButton.hovered
                         text: "Remove Effect"
                     }
                 }

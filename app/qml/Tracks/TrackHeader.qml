@@ -111,6 +111,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
         LightButton {
+            id: soloButton
             objectName: "soloButton"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 38
@@ -120,11 +121,12 @@ Rectangle {
             highlighted: header.track.isSolo
             onClicked: header.trackList.toggleSoloForTrack(header.track.trackId)
             BorderedToolTip {
-                visible: parent.hovered
+                visible: soloButton.hovered
                 text: (header.track.isSolo ? "Unsolo Track" : "Solo Track") + "\nIf any tracks are solo, then all non-solo tracks will be silent during playback."
             }
         }
         LightButton {
+            id: muteButton
             objectName: "muteButton"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 38
@@ -134,7 +136,7 @@ Rectangle {
             highlighted: header.track.isMute
             onClicked: header.trackList.toggleMuteForTrack(header.track.trackId)
             BorderedToolTip {
-                visible: parent.hovered
+                visible: muteButton.hovered
                 text: (header.track.isMute ? "Unmute Track" : "Mute Track") + "\nA muted track will be silent during playback."
             }
         }
