@@ -149,8 +149,8 @@ MenuBar {
         Action { objectName: "playAction"; text: Project.isPlaying ? "Stop" : "Play"; shortcut: "Space"; onTriggered: bar.togglePlayback() }
         Action { objectName: "recordAction"; text: bar.recording ? "Stop Recording" : "Start Recording"; shortcut: "Ctrl+R"; onTriggered: bar.toggleRecording() }
         MenuSeparator {}
-        Action { id: seekToStartAction; objectName: "seekToStartAction"; text: "Seek to Start"; shortcut: "Ctrl+Shift+["; enabled: !bar.recording; onTriggered: Project.seekToStart() }
-        Action { id: seekToEndAction; objectName: "seekToEndAction"; text: "Seek to End"; shortcut: "Ctrl+Shift+]"; enabled: !bar.recording; onTriggered: Project.seekToEnd() }
+        Action { id: seekToStartAction; objectName: "seekToStartAction"; text: "Seek to Start"; shortcut: "Ctrl+Shift+["; enabled: !bar.recording; onTriggered: Project.viewport.seekToStart() }
+        Action { id: seekToEndAction; objectName: "seekToEndAction"; text: "Seek to End"; shortcut: "Ctrl+Shift+]"; enabled: !bar.recording; onTriggered: Project.viewport.seekToEnd() }
     }
 
     WideMenu {

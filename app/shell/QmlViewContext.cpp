@@ -127,55 +127,8 @@ QString QmlViewContext::formatTimeDisplay(double seconds) const {
   return QString::fromStdString(timeline::format_time_display(seconds));
 }
 
-double QmlViewContext::zoomLevelForPixelsPerSecond(double pixelsPerSecond) const {
-  return timeline::zoom_level(pixelsPerSecond);
-}
-
-double QmlViewContext::pixelsPerSecondForZoomLevel(double zoomLevel) const {
-  return timeline::pixels_per_second_at_zoom_level(zoomLevel);
-}
-
-double QmlViewContext::clampZoomLevel(double zoomLevel) const {
-  return timeline::clamp_zoom_level(zoomLevel);
-}
-
-double QmlViewContext::wheelZoomDelta(double angleDeltaY) const {
-  return timeline::wheel_zoom_delta(angleDeltaY);
-}
-
-double QmlViewContext::clampContentX(double x, double contentWidth, double viewWidth) const {
-  return timeline::clamp_content_x(x, contentWidth, viewWidth);
-}
-
-double QmlViewContext::anchoredZoomContentX(double oldContentX, double anchor,
-                                            double oldPixelsPerSecond, double newPixelsPerSecond,
-                                            double endOfProject, double viewWidth) const {
-  return timeline::anchored_zoom_content_x(oldContentX, anchor, oldPixelsPerSecond,
-                                           newPixelsPerSecond, endOfProject, viewWidth);
-}
-
-double QmlViewContext::centredContentX(double playhead, double pixelsPerSecond, double endOfProject,
-                                       double viewWidth) const {
-  return timeline::centred_content_x(playhead, pixelsPerSecond, endOfProject, viewWidth);
-}
-
-QVariant QmlViewContext::followPlayheadViewStart(double playhead, double visibleStart,
-                                                 double visibleEnd) const {
-  const std::optional<double> start =
-      timeline::follow_playhead_view_start(playhead, visibleStart, visibleEnd);
-  return start ? QVariant(*start) : QVariant();
-}
-
 double QmlViewContext::wheelScrollDelta(double pixelDelta, double angleDelta) const {
   return timeline::wheel_scroll_delta(pixelDelta, angleDelta);
-}
-
-double QmlViewContext::pinchZoomDelta(double scaleChange) const {
-  return timeline::pinch_zoom_delta(scaleChange);
-}
-
-double QmlViewContext::miniMapTime(double x, double width, double endOfProject) const {
-  return timeline::mini_map_time(x, width, endOfProject);
 }
 
 QVariantMap QmlViewContext::marqueeSpan(double pressX, double pressY, double x, double y,
@@ -211,19 +164,6 @@ int QmlViewContext::dropRow(double y, int trackCount) const {
   return timeline::drop_row(y, trackCount).value_or(-1);
 }
 
-double QmlViewContext::clampTrimStart(double newSourceStart, double sourceEnd) const {
-  return timeline::clamp_trim_start(newSourceStart, sourceEnd);
-}
-
-double QmlViewContext::clampTrimEnd(double newSourceEnd, double sourceStart,
-                                    double sourceDuration) const {
-  return timeline::clamp_trim_end(newSourceEnd, sourceStart, sourceDuration);
-}
-
-double QmlViewContext::clampFadeDuration(double seconds) const {
-  return timeline::clamp_fade_duration(seconds);
-}
-
 QVariantMap QmlViewContext::clipSpan(double trackStart, double trackEnd,
                                      double pixelsPerSecond) const {
   const timeline::ClipSpan span = timeline::clip_span(trackStart, trackEnd, pixelsPerSecond);
@@ -248,33 +188,8 @@ bool QmlViewContext::isClipHighlighted(bool selected, int previewStyle) const {
   return timeline::is_clip_highlighted(selected, previewStyle);
 }
 
-double QmlViewContext::dragTimeOffset(double offsetAtStart, double pixels,
-                                      double pixelsPerSecond) const {
-  return timeline::drag_time_offset(offsetAtStart, pixels, pixelsPerSecond);
-}
-
-int QmlViewContext::dragTrackOffset(int currentOffset, double pointerY, double clipHeight,
-                                    double rowHeight) const {
-  return static_cast<int>(
-      timeline::drag_track_offset(currentOffset, pointerY, clipHeight, rowHeight));
-}
-
 bool QmlViewContext::isStrictlyInside(double time, double start, double end) const {
   return timeline::is_strictly_inside(time, start, end);
-}
-
-double QmlViewContext::trimStartOffset(double seconds, double sourceStart, double sourceEnd,
-                                       double trackStart) const {
-  return timeline::trim_start_offset(seconds, sourceStart, sourceEnd, trackStart);
-}
-
-double QmlViewContext::trimEndOffset(double seconds, double sourceStart, double sourceEnd,
-                                     double sourceDuration) const {
-  return timeline::trim_end_offset(seconds, sourceStart, sourceEnd, sourceDuration);
-}
-
-double QmlViewContext::draggedFadeDuration(double fadeAtStart, double seconds) const {
-  return timeline::dragged_fade_duration(fadeAtStart, seconds);
 }
 
 bool QmlViewContext::isInMenu(QQuickItem* item) const {

@@ -11,7 +11,8 @@
 namespace vorrand::vexal {
 
 // File-name and platform helpers for QML (singleton "ViewContext"), and the timeline arithmetic
-// that the tracks area shares with the drawing items.
+// of the tracks area's selections, drops and clip layout (its zoom and scroll are the
+// TimelineViewport's, the clips' gestures the ClipViewModel's).
 class QmlViewContext : public QObject {
   Q_OBJECT
   // The height of a track's row in the tracks area, which the selection arithmetic counts in.
@@ -53,29 +54,8 @@ class QmlViewContext : public QObject {
 
   // The header's time display, "HH:MM:SS.mmm", every field from the rounded milliseconds.
   Q_INVOKABLE QString formatTimeDisplay(double seconds) const;
-  // Zoom level z = log2(pixels per second) + 2 within the zoom range, and back.
-  Q_INVOKABLE double zoomLevelForPixelsPerSecond(double pixelsPerSecond) const;
-  Q_INVOKABLE double pixelsPerSecondForZoomLevel(double zoomLevel) const;
-  Q_INVOKABLE double clampZoomLevel(double zoomLevel) const;
-  // Zoom change of one Control+wheel event with the given vertical angle delta.
-  Q_INVOKABLE double wheelZoomDelta(double angleDeltaY) const;
-  // The tracks view's content x: whole pixels within 0..content width − view width.
-  Q_INVOKABLE double clampContentX(double x, double contentWidth, double viewWidth) const;
-  // Content x after a zoom that keeps time `anchor` where it is on screen.
-  Q_INVOKABLE double anchoredZoomContentX(double oldContentX, double anchor,
-                                          double oldPixelsPerSecond, double newPixelsPerSecond,
-                                          double endOfProject, double viewWidth) const;
-  // Content x that centres `playhead`.
-  Q_INVOKABLE double centredContentX(double playhead, double pixelsPerSecond, double endOfProject,
-                                     double viewWidth) const;
-  // The view start (seconds) that keeps a followed playhead in sight; undefined to stay.
-  Q_INVOKABLE QVariant followPlayheadViewStart(double playhead, double visibleStart,
-                                               double visibleEnd) const;
   // Inverted wheel scroll along one axis: the pixel delta, else the angle delta / 4.
   Q_INVOKABLE double wheelScrollDelta(double pixelDelta, double angleDelta) const;
-  Q_INVOKABLE double pinchZoomDelta(double scaleChange) const;
-  // The project time a mini-map of `width` shows at `x`.
-  Q_INVOKABLE double miniMapTime(double x, double width, double endOfProject) const;
   // A marquee's rows (inclusive) and times: {firstRow, lastRow, from, to}.
   Q_INVOKABLE QVariantMap marqueeSpan(double pressX, double pressY, double x, double y,
                                       double pixelsPerSecond) const;
@@ -89,10 +69,6 @@ class QmlViewContext : public QObject {
   Q_INVOKABLE QVariantMap regionSpan(const QRectF& region, double pixelsPerSecond) const;
   // The track row a drop at content height `y` lands on; -1 below the last track.
   Q_INVOKABLE int dropRow(double y, int trackCount) const;
-  Q_INVOKABLE double clampTrimStart(double newSourceStart, double sourceEnd) const;
-  Q_INVOKABLE double clampTrimEnd(double newSourceEnd, double sourceStart,
-                                  double sourceDuration) const;
-  Q_INVOKABLE double clampFadeDuration(double seconds) const;
 
   // A clip's x and width (at least 2) on its row, as {x, width}.
   Q_INVOKABLE QVariantMap clipSpan(double trackStart, double trackEnd,
@@ -104,20 +80,11 @@ class QmlViewContext : public QObject {
   Q_INVOKABLE bool isUnderMarquee(int row, double trackStart, double trackEnd, int startRow,
                                   int endRow, double startTime, double endTime) const;
   Q_INVOKABLE bool isClipHighlighted(bool selected, int previewStyle) const;
-  Q_INVOKABLE double dragTimeOffset(double offsetAtStart, double pixels,
-                                    double pixelsPerSecond) const;
-  Q_INVOKABLE int dragTrackOffset(int currentOffset, double pointerY, double clipHeight,
-                                  double rowHeight) const;
   // Whether `item` belongs to a menu: the menu bar or an open popup menu.
   Q_INVOKABLE bool isInMenu(QQuickItem* item) const;
   // Whether `item` is `other` or contains it; a null item contains nothing.
   Q_INVOKABLE bool contains(QQuickItem* item, QQuickItem* other) const;
   Q_INVOKABLE bool isStrictlyInside(double time, double start, double end) const;
-  Q_INVOKABLE double trimStartOffset(double seconds, double sourceStart, double sourceEnd,
-                                     double trackStart) const;
-  Q_INVOKABLE double trimEndOffset(double seconds, double sourceStart, double sourceEnd,
-                                   double sourceDuration) const;
-  Q_INVOKABLE double draggedFadeDuration(double fadeAtStart, double seconds) const;
 };
 
 }  // namespace vorrand::vexal

@@ -73,7 +73,7 @@ struct Timeline {
       QCOMPARE(main.shell.project().loadProjectFrom(file), ProjectFileIOStateClass::Success);
       QVERIFY(!kelto_controller_can_undo(&model()));
     }
-    main.shell.project().SetPixelsPerSecond(pixels_per_second);
+    main.shell.project().GetViewport()->SetPixelsPerSecond(pixels_per_second);
     // The rows the reload replaced go now, so that only the shown ones are found, and the new
     // ones are laid out before any pointer aims at them.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

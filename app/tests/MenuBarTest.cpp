@@ -329,12 +329,13 @@ class MenuBarTest : public QObject {
     QFETCH(double, pixels_per_second);
     Window main;
     QVERIFY(main.activate());
-    main.shell.project().SetPixelsPerSecond(48);
+    TimelineViewport& viewport = *main.shell.project().GetViewport();
+    viewport.SetPixelsPerSecond(48);
 
     QTest::keyClick(main.window, static_cast<Qt::Key>(key), Qt::ControlModifier);
 
-    QTRY_VERIFY2(std::abs(main.shell.project().GetPixelsPerSecond() - pixels_per_second) < 1e-3,
-                 qPrintable(QString::number(main.shell.project().GetPixelsPerSecond())));
+    QTRY_VERIFY2(std::abs(viewport.GetPixelsPerSecond() - pixels_per_second) < 1e-3,
+                 qPrintable(QString::number(viewport.GetPixelsPerSecond())));
   }
 
   void spaceAndCtrlRDriveTheTransport() {

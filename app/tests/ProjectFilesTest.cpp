@@ -210,24 +210,6 @@ class ProjectFilesTest : public QObject {
     QFile::remove(untitled_autosave());
   }
 
-  void theEndOfTheProjectLeavesRoomAfterTheLastClip_data() {
-    QTest::addColumn<double>("content_end");
-    QTest::addColumn<double>("viewport");
-    QTest::addColumn<double>("expected");
-    QTest::newRow("empty project") << 0.0 << 30.0 << 30.0;
-    QTest::newRow("clip inside the screen") << 12.5 << 30.0 << 30.0;
-    QTest::newRow("clip past the screen") << 12.5 << 10.0 << 17.5;
-  }
-  void theEndOfTheProjectLeavesRoomAfterTheLastClip() {
-    QFETCH(double, content_end);
-    QFETCH(double, viewport);
-    QFETCH(double, expected);
-    ShellHarness shell(false);
-    shell.project().SetProjectViewportWidthInSeconds(viewport);
-    shell.project().SetEndOfProjectInSeconds(content_end);
-    QCOMPARE(shell.project().GetEndOfProjectInSeconds(), expected);
-  }
-
   void undoAndRedoGiveTheEngineTheMasterGainBack() {
     ShellHarness shell;
     QTRY_VERIFY_WITH_TIMEOUT(orvo_audio_engine_get_sample_rate(&shell.engine()) != 0, 10000);

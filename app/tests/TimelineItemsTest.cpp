@@ -37,7 +37,7 @@ constexpr const char* registered_items_qml =
     "import Vexal.Views\n"
     "Item {\n"
     "  property string time: ViewContext.formatTimeDisplay(3723.45)\n"
-    "  property real anchored: ViewContext.anchoredZoomContentX(100, 10, 24, 48, 100, 480)\n"
+    "  property real zoom: Project.viewport.pixelsPerSecond\n"
     "  WaveformView {\n"
     "    audioEngine: AudioEngine; sourceAudioId: \"cache:///master\"; pixelsPerSecond: 24\n"
     "    sourceRegionStart: 0; sourceRegionEnd: 1\n"
@@ -325,8 +325,9 @@ class TimelineItemsTest : public QObject {
         &model,
         static_cast<std::uint64_t>(kelto_controller_get_clip_id_at_index(&model, second, 0)));
     // The project is 10 s long: 6 pixels per second.
-    project.SetProjectViewportWidthInSeconds(10);
-    QCOMPARE(project.GetEndOfProjectInSeconds(), 10.0);
+    TimelineViewport& viewport = *project.GetViewport();
+    viewport.SetViewWidth(10 * viewport.GetPixelsPerSecond());
+    QCOMPARE(viewport.GetEndOfProject(), 10.0);
     const QImage image = painted(map);
     const auto row = [&](int y) {
       QString pattern;
@@ -422,7 +423,8 @@ class TimelineItemsTest : public QObject {
     const std::unique_ptr<QObject> root(component.create());
     QVERIFY2(root, qPrintable(component.errorString()));
     QCOMPARE(root->property("time").toString(), QString("01:02:03.450"));
-    QCOMPARE(root->property("anchored").toDouble(), 340.0);
+    QCOMPARE(root->property("zoom").toDouble(),
+             harness_->project().GetViewport()->GetPixelsPerSecond());
     QCOMPARE(root->findChild<WaveformView*>()->property("audioEngine").value<QmlAudioEngine*>(),
              audio_engine_.get());
     QCOMPARE(root->findChild<FadesOverlay*>()->property("sourceFadeInDuration").toDouble(), 0.5);

@@ -42,7 +42,8 @@ class Area {
   TrackListViewModel* trackList() const {
     return area()->property("trackList").value<TrackListViewModel*>();
   }
-  double pixelsPerSecond() { return main.shell.project().GetPixelsPerSecond(); }
+  TimelineViewport& viewport() { return *main.shell.project().GetViewport(); }
+  double pixelsPerSecond() { return viewport().GetPixelsPerSecond(); }
   double contentX() const { return view()->property("contentX").toDouble(); }
   double contentY() const { return view()->property("contentY").toDouble(); }
 
@@ -58,14 +59,9 @@ class Area {
     return bar->mapToScene(QPointF(seconds * pixelsPerSecond() - contentX(), 20)).toPoint();
   }
 
-  void zoomTo(double level) {
-    QMetaObject::invokeMethod(area(), "changeZoomLevel", Q_ARG(QVariant, level - zoomLevel()),
-                              Q_ARG(QVariant, 0.0));
-  }
+  void zoomTo(double level) { viewport().zoomBy(level - zoomLevel(), 0.0); }
   double zoomLevel() { return std::log2(pixelsPerSecond()) + 2; }
-  void scrollTo(double x) {
-    QMetaObject::invokeMethod(area(), "scrollHorizontally", Q_ARG(QVariant, x));
-  }
+  void scrollTo(double x) { viewport().scrollTo(x); }
 
   void wheel(QPoint at, int angle, Qt::KeyboardModifiers modifiers) const {
     QWheelEvent event(at, main.window->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
@@ -221,8 +217,7 @@ class TracksAreaTest : public QObject {
              qPrintable(QString::number(area.pixelsPerSecond())));
     QVERIFY2(std::abs(area.atTime(time, 60).x() - pointer.x()) <= 1,
              qPrintable(QString::number(area.atTime(time, 60).x())));
-    QCOMPARE(area.main.shell.project().property("timelineVisableStart").toDouble(),
-             area.contentX() / area.pixelsPerSecond());
+    QCOMPARE(area.viewport().GetVisibleStart(), area.contentX() / area.pixelsPerSecond());
   }
 
   // With the view at 2 s of 200 pixels per second, the knob drags the playhead from 3 s, within
@@ -269,7 +264,7 @@ class TracksAreaTest : public QObject {
     QCOMPARE(area.pixelsPerSecond(), pixels_per_second);
     area.wheel(area.at(100, 60), angle, Qt::ControlModifier);
     QCOMPARE(area.pixelsPerSecond(), pixels_per_second);
-    QMetaObject::invokeMethod(area.area(), "resetZoomLevel");
+    area.viewport().resetZoom();
     QCOMPARE(area.pixelsPerSecond(), 24.0);
   }
 
@@ -724,7 +719,7 @@ class TracksAreaTest : public QObject {
     area.scrollTo(start_x);
     QCOMPARE(area.contentX(), start_x);
     area.main.click("followPlayheadButton");
-    QVERIFY(area.main.shell.project().property("playheadFollowModeOn").toBool());
+    QVERIFY(area.viewport().GetFollowsPlayhead());
     area.main.shell.project().SetPlayheadPositionInSeconds(playhead);
     QCOMPARE(area.contentX(), content_x);
   }
@@ -757,8 +752,7 @@ class TracksAreaTest : public QObject {
     QQuickItem* viewport = area.main.item("miniMapViewport");
     QQuickItem* inner = viewport->parentItem();
     const QPointF point(std::round(inner->width() * fraction), inner->height() / 2);
-    const double time =
-        area.main.shell.project().GetEndOfProjectInSeconds() * point.x() / inner->width();
+    const double time = area.viewport().GetEndOfProject() * point.x() / inner->width();
     const double furthest = area.view()->property("contentWidth").toDouble() - area.view()->width();
     QTest::mouseClick(area.main.window, Qt::LeftButton, {}, inner->mapToScene(point).toPoint());
     QCOMPARE(area.contentX(),

@@ -79,7 +79,7 @@ std::vector<std::unique_ptr<QObject>> ClipListViewModel::MakeItems() {
     items.reserve(count);
     for (std::uint64_t row = 0; row < count; ++row) {
       const auto id = static_cast<int>(kelto_controller_get_clip_id_at_index(&model, track, row));
-      items.push_back(std::make_unique<ClipViewModel>(id, *project_));
+      items.push_back(std::make_unique<ClipViewModel>(id, *project_, this));
     }
   }
   return items;

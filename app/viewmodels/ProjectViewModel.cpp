@@ -29,8 +29,7 @@ ProjectViewModel::ProjectViewModel(Application& application, KeltoController& co
       controller_(controller),
       engine_(engine),
       scanner_(scanner),
-      loader_(loader),
-      pixels_per_second_(kelto_project_get_pixels_per_second(&controller)) {
+      loader_(loader) {
   connect(&application_, &Application::fileOpenEvent, this,
           &ProjectViewModel::receivedFileOpenEvent);
   connect(this, &ProjectViewModel::loadedPluginsChanged, this,
@@ -41,6 +40,18 @@ ProjectViewModel::ProjectViewModel(Application& application, KeltoController& co
   // Undo, redo, a reload or a deleted chapter may take the selected chapter away.
   connect(this, &ProjectViewModel::chaptersDidReload, this,
           &ProjectViewModel::hasSelectedChaptersChanged);
+  // The tracks area's view follows the playhead, moves it for seeks and keeps its zoom with the
+  // project.
+  viewport_.SetPixelsPerSecond(kelto_project_get_pixels_per_second(&controller_));
+  viewport_.SetTransport({[this] { return playhead_position_; },
+                          [this] { return GetIsPlaying() || IsEngineRecording(); },
+                          [this] { return IsEngineRecording(); },
+                          [this](double seconds) { SetPlayheadPositionInSeconds(seconds); }});
+  connect(this, &ProjectViewModel::playheadPositionInSecondsChanged, &viewport_,
+          &TimelineViewport::FollowPlayhead);
+  connect(&viewport_, &TimelineViewport::pixelsPerSecondChanged, this, [this] {
+    kelto_controller_set_pixels_per_second(&controller_, viewport_.GetPixelsPerSecond());
+  });
 }
 
 ProjectViewModel::~ProjectViewModel() {
@@ -77,30 +88,6 @@ bool ProjectViewModel::GetHasSelectedClips() const {
 
 bool ProjectViewModel::GetHasSelectedChapters() const {
   return kelto_controller_has_selected_chapters(&controller_);
-}
-
-double ProjectViewModel::GetEndOfProjectInSeconds() const {
-  if (end_of_content_ == 0) {
-    return viewport_width_;
-  }
-  return std::max(viewport_width_, end_of_content_ + 5.0);
-}
-
-void ProjectViewModel::SetPixelsPerSecond(double value) {
-  pixels_per_second_ =
-      kelto_controller_set_pixels_per_second(&controller_, static_cast<float>(value));
-  emit pixelsPerSecondChanged();
-}
-
-void ProjectViewModel::SetProjectViewportWidthInSeconds(double value) {
-  viewport_width_ = value;
-  emit projectViewportWidthInSecondsChanged();
-  emit endOfProjectInSecondsChanged();
-}
-
-void ProjectViewModel::SetEndOfProjectInSeconds(double value) {
-  end_of_content_ = std::max(value, end_of_content_);
-  emit endOfProjectInSecondsChanged();
 }
 
 void ProjectViewModel::SetInputLatencyInSamples(int samples) {
@@ -192,9 +179,8 @@ void ProjectViewModel::ReloadProject(const std::function<void()>& action) {
   action();
   MountProjectPlugins();
   DidChangeProject();
-  pixels_per_second_ = kelto_project_get_pixels_per_second(&controller_);
-  emit pixelsPerSecondChanged();
-  emit endOfProjectInSecondsChanged();
+  viewport_.SetContentEnd(end_of_content_);
+  viewport_.SetPixelsPerSecond(kelto_project_get_pixels_per_second(&controller_));
   LoadProjectAudio();
   UpdateUndoRedoState();
   UpdateCopyPasteState();

@@ -23,6 +23,7 @@
 #include "viewmodels/ProjectFileIOState.h"
 #include "viewmodels/PromptMessageType.h"
 #include "viewmodels/SelectionStyle.h"
+#include "viewmodels/TimelineViewport.h"
 
 namespace vorrand::vexal {
 
@@ -53,18 +54,13 @@ class ProjectViewModel : public vorrand::vexal::PluginSlotDataAdaptor, public Pl
   Q_PROPERTY(float masterOutputLevelRightPeak MEMBER master_right_peak_ NOTIFY masterOutputLevelRightPeakChanged)
   Q_PROPERTY(float masterOutputLevelLeftAvg MEMBER master_left_avg_ NOTIFY masterOutputLevelLeftAvgChanged)
   Q_PROPERTY(float masterOutputLevelRightAvg MEMBER master_right_avg_ NOTIFY masterOutputLevelRightAvgChanged)
-  Q_PROPERTY(double pixelsPerSecond READ GetPixelsPerSecond WRITE SetPixelsPerSecond NOTIFY pixelsPerSecondChanged)
-  Q_PROPERTY(double timelineVisableStart MEMBER visible_start_ NOTIFY timelineVisableStartChanged)
-  Q_PROPERTY(double timelineVisableEnd MEMBER visible_end_ NOTIFY timelineVisableEndChanged)
-  Q_PROPERTY(double projectViewportWidthInSeconds READ GetProjectViewportWidthInSeconds WRITE SetProjectViewportWidthInSeconds NOTIFY projectViewportWidthInSecondsChanged)
-  Q_PROPERTY(double endOfProjectInSeconds READ GetEndOfProjectInSeconds WRITE SetEndOfProjectInSeconds NOTIFY endOfProjectInSecondsChanged)
+  Q_PROPERTY(vorrand::vexal::TimelineViewport* viewport READ GetViewport CONSTANT)
   Q_PROPERTY(double exportProgress MEMBER export_progress_ NOTIFY exportProgressChanged)
   Q_PROPERTY(bool canRedo MEMBER can_redo_ NOTIFY canRedoChanged)
   Q_PROPERTY(bool canUndo MEMBER can_undo_ NOTIFY canUndoChanged)
   Q_PROPERTY(bool canPaste READ GetCanPaste NOTIFY canPasteChanged)
   Q_PROPERTY(bool hasSelectedClips READ GetHasSelectedClips NOTIFY hasSelectedClipsChanged)
   Q_PROPERTY(bool hasSelectedChapters READ GetHasSelectedChapters NOTIFY hasSelectedChaptersChanged)
-  Q_PROPERTY(bool playheadFollowModeOn MEMBER playhead_follow_mode_ NOTIFY playheadFollowModeOnChanged)
   Q_PROPERTY(bool selectionRegionOn MEMBER selection_region_on_ NOTIFY selectionRegionOnChanged)
   Q_PROPERTY(bool isPluginScanInProgress MEMBER plugin_scan_in_progress_ NOTIFY isPluginScanInProgressChanged)
   // clang-format on
@@ -87,17 +83,14 @@ class ProjectViewModel : public vorrand::vexal::PluginSlotDataAdaptor, public Pl
   bool GetIsPlaying() const;
   bool GetIsRecording() const;
   double GetMasterGain() const;
-  double GetPixelsPerSecond() const { return pixels_per_second_; }
-  double GetProjectViewportWidthInSeconds() const { return viewport_width_; }
-  double GetEndOfProjectInSeconds() const;
+  // The tracks area's zoom and scroll, which follows the playhead and keeps its zoom in the
+  // project.
+  TimelineViewport* GetViewport() { return &viewport_; }
   bool GetCanPaste() const;
   bool GetHasSelectedClips() const;
   bool GetHasSelectedChapters() const;
 
   void SetPlayheadPositionInSeconds(double position);
-  void SetPixelsPerSecond(double value);
-  void SetProjectViewportWidthInSeconds(double value);
-  void SetEndOfProjectInSeconds(double value);
   // From the audio device's about-to-start callback, on whatever thread it runs.
   void SetInputLatencyInSamples(int samples);
   void SetOutputLatencyInSamples(int samples);
@@ -158,8 +151,6 @@ class ProjectViewModel : public vorrand::vexal::PluginSlotDataAdaptor, public Pl
   Q_INVOKABLE void importAudioFile(const QUrl& file_url, int at_index, double at_start_in_sec);
   Q_INVOKABLE void exportAudioFile(const QUrl& file_url, const QString& format, int sample_rate,
                                    int channel_count);
-  Q_INVOKABLE void togglePlayheadFollowModeOn();
-  Q_INVOKABLE void turnOffPlayheadFollwModeIfNeeded();
   // The 8 ms tick.
   void Update();
   void ResetPlaybackSequence();
@@ -229,11 +220,6 @@ class ProjectViewModel : public vorrand::vexal::PluginSlotDataAdaptor, public Pl
   void masterOutputLevelRightPeakChanged();
   void masterOutputLevelLeftAvgChanged();
   void masterOutputLevelRightAvgChanged();
-  void pixelsPerSecondChanged();
-  void timelineVisableStartChanged();
-  void timelineVisableEndChanged();
-  void projectViewportWidthInSecondsChanged();
-  void endOfProjectInSecondsChanged();
   void exportProgressChanged();
   void canRedoChanged();
   void canUndoChanged();
@@ -241,13 +227,10 @@ class ProjectViewModel : public vorrand::vexal::PluginSlotDataAdaptor, public Pl
   void hasSelectedClipsChanged();
   // The chapter list emits it when it selects or deselects; a chapter reload emits it too.
   void hasSelectedChaptersChanged();
-  void playheadFollowModeOnChanged();
   void selectionRegionOnChanged();
   void isPluginScanInProgressChanged();
 
   // Message bus between parts of the interface; QML emits most of these.
-  void seekToStart();
-  void seekToEnd();
   void deselectChapter();
   void marqueeChanged(int start_index, int end_index, double start_time, double end_time,
                       vorrand::vexal::SelectionStyleClass::Value selection_style);
@@ -373,12 +356,7 @@ class ProjectViewModel : public vorrand::vexal::PluginSlotDataAdaptor, public Pl
   std::vector<std::unique_ptr<AbstractPluginInstance>> export_plugin_instances_;
   bool can_redo_ = false;
   bool can_undo_ = false;
-  double pixels_per_second_ = 0;
-  double visible_start_ = 0;
-  double visible_end_ = 0;
-  double viewport_width_ = 0;
-  double end_of_content_ = 0;
-  bool playhead_follow_mode_ = false;
+  double end_of_content_ = 0;  // where the last clip ends, for the viewport
   bool selection_region_on_ = false;
   QString prompted_app_version_;
   bool plugin_scan_in_progress_ = false;
@@ -403,6 +381,7 @@ class ProjectViewModel : public vorrand::vexal::PluginSlotDataAdaptor, public Pl
   std::uint32_t engine_buffer_size_ = 0;
   // Autosave files this run has written; an older one found first is kept as a crash copy.
   std::unordered_set<std::string> autosaves_written_;
+  TimelineViewport viewport_{this};
 };
 
 }  // namespace vorrand::vexal

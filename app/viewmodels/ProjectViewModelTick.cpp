@@ -241,7 +241,7 @@ void ProjectViewModel::ResetPlaybackSequence() {
   }
   orvo_audio_engine_take_and_reset_playback_sequence(&engine_, sequence);
   end_of_content_ = std::max(end_of_content_, last_end);
-  emit endOfProjectInSecondsChanged();
+  viewport_.SetContentEnd(end_of_content_);
 }
 
 }  // namespace vorrand::vexal

@@ -123,7 +123,7 @@ void ProjectViewModel::GrowRecordingClip() {
   const std::int64_t clip = kelto_controller_update_recording(&controller_);
   emit clipsUpdated({static_cast<int>(clip)});
   end_of_content_ = std::max(end_of_content_, playhead_position_);
-  emit endOfProjectInSecondsChanged();
+  viewport_.SetContentEnd(end_of_content_);
 }
 
 void ProjectViewModel::setMasterGain(double gain) {
@@ -131,18 +131,6 @@ void ProjectViewModel::setMasterGain(double gain) {
   orvo_audio_engine_set_master_output_gain(&engine_, static_cast<float>(stored));
   emit masterGainChanged();
   UpdateUndoRedoState();
-}
-
-void ProjectViewModel::togglePlayheadFollowModeOn() {
-  playhead_follow_mode_ = !playhead_follow_mode_;
-  emit playheadFollowModeOnChanged();
-}
-
-void ProjectViewModel::turnOffPlayheadFollwModeIfNeeded() {
-  if (playhead_follow_mode_ && (GetIsPlaying() || IsEngineRecording())) {
-    playhead_follow_mode_ = false;
-    emit playheadFollowModeOnChanged();
-  }
 }
 
 }  // namespace vorrand::vexal

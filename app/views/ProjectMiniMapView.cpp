@@ -39,7 +39,7 @@ ProjectMiniMapView::Picture ProjectMiniMapView::read_picture() const {
   KeltoController* model = project_->GetModel();
   const std::uint64_t track_count = kelto_controller_get_number_of_tracks(model);
   const std::optional<timeline::MiniMapLayout> layout =
-      timeline::mini_map_layout(width(), height(), project_->GetEndOfProjectInSeconds(),
+      timeline::mini_map_layout(width(), height(), project_->GetViewport()->GetEndOfProject(),
                                 static_cast<std::int64_t>(track_count));
   if (!layout) {
     return picture;

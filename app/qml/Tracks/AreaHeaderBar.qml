@@ -30,10 +30,10 @@ Rectangle {
         LorruButton {
             objectName: "followPlayheadButton"
             height: 27
-            active: Project.playheadFollowModeOn
-            backgroundColor: Project.playheadFollowModeOn ? "#329a53" : "#33303f"
+            active: Project.viewport.followsPlayhead
+            backgroundColor: Project.viewport.followsPlayhead ? "#329a53" : "#33303f"
             toolTipText: "Follow Playhead\nWhen enabled, the playhead will be kept visible in the tracks area."
-            onMouseUp: Project.togglePlayheadFollowModeOn()
+            onMouseUp: Project.viewport.toggleFollowingPlayhead()
             // A playhead between two brackets.
             Item {
                 anchors.centerIn: parent

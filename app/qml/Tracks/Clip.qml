@@ -3,7 +3,8 @@ import Vexal.ViewModels
 import Vexal.Views
 
 // One clip on its track row: the title strip (drag to move, edges to trim) over the waveform and
-// its fades (handles to fade). The offsets preview a move or a trim until the release commits it.
+// its fades (handles to fade). The clip's view model runs these gestures; its offsets preview a
+// move or a trim until the release commits it.
 Item {
     id: clipItem
     objectName: "clip-" + clipData.clipId
@@ -16,11 +17,11 @@ Item {
     required property real rowHeight
 
     // The move the model permits while the selected clips are dragged.
-    property real moveTimeOffset: 0
-    property int moveTrackOffset: 0
+    readonly property real moveTimeOffset: clipData.moveTimeOffset
+    readonly property int moveTrackOffset: clipData.moveTrackOffset
     // The edges being trimmed, in seconds of source.
-    property real startOffset: 0
-    property real endOffset: 0
+    readonly property real startOffset: clipData.trimStartOffset
+    readonly property real endOffset: clipData.trimEndOffset
     // The selection style a marquee over this clip previews; Empty without one.
     property int previewStyle: SelectionStyle.Empty
     readonly property bool highlighted: ViewContext.isClipHighlighted(clipData.isSelected, previewStyle)
@@ -32,10 +33,8 @@ Item {
     readonly property real trackStart: clipData.trackRegionStart + moveTimeOffset + startOffset
     readonly property real trackEnd: clipData.trackRegionEnd + moveTimeOffset + endOffset
     readonly property var span: ViewContext.clipSpan(trackStart, trackEnd, pixelsPerSecond)
-    readonly property var visibleSource: ViewContext.visibleSourceRegion(sourceStart, sourceEnd, clipData.sourceAudioDuration, trackStart, Project.timelineVisableStart, Project.timelineVisableEnd)
+    readonly property var visibleSource: ViewContext.visibleSourceRegion(sourceStart, sourceEnd, clipData.sourceAudioDuration, trackStart, Project.viewport.visibleStart, Project.viewport.visibleEnd)
 
-    // Commits a move of the selected clips by the permitted offsets.
-    signal moved(int trackOffset, real seconds)
     // Asks the row for the clip menu.
     signal menuRequested()
 
@@ -49,50 +48,9 @@ Item {
         if (!clipData.isSelected)
             clipList.selectClip(clipData.clipId)
     }
-    function dragBy(dx, dy, released) {
-        const seconds = ViewContext.dragTimeOffset(0, dx, pixelsPerSecond)
-        const tracks = ViewContext.dragTrackOffset(moveTrackOffset, header.pressPoint.y + dy, height, rowHeight)
-        Project.requestMoveSelectedClips(seconds, tracks, false)
-        if (!released)
-            return
-        // Commit what the model last permitted, not what the pointer asked for: past the last
-        // track the clips still move in time.
-        const permittedTracks = moveTrackOffset
-        const permittedSeconds = moveTimeOffset
-        Project.requestMoveSelectedClips(0, 0, true)
-        if (permittedTracks !== 0 || permittedSeconds !== 0)
-            moved(permittedTracks, permittedSeconds)
-    }
-    function trimBy(leftEdge, pixels, released) {
-        const seconds = pixels / pixelsPerSecond
-        if (leftEdge)
-            startOffset = ViewContext.trimStartOffset(seconds, clipData.sourceRegionStart, clipData.sourceRegionEnd, clipData.trackRegionStart)
-        else
-            endOffset = ViewContext.trimEndOffset(seconds, clipData.sourceRegionStart, clipData.sourceRegionEnd, clipData.sourceAudioDuration)
-        if (!released)
-            return
-        const id = clipData.clipId
-        const start = clipData.trackRegionStart + startOffset
-        const end = clipData.trackRegionEnd + endOffset
-        const changed = startOffset !== 0 || endOffset !== 0
-        startOffset = 0
-        endOffset = 0
-        // A click on a handle changes nothing and leaves no undo step.
-        if (changed)
-            clipList.adjustClipRegion(id, start, end)
-    }
 
     Connections {
         target: Project
-        function onSelectedClipsMoved(offset_in_pixels, offset_in_index, released) {
-            if (released || !clipItem.clipData.isSelected) {
-                clipItem.moveTimeOffset = 0
-                clipItem.moveTrackOffset = 0
-            } else {
-                clipItem.moveTimeOffset = offset_in_pixels
-                clipItem.moveTrackOffset = offset_in_index
-            }
-        }
         function onMarqueeChanged(start_index, end_index, start_time, end_time, selection_style) {
             const under = ViewContext.isUnderMarquee(clipItem.trackIndex, clipItem.clipData.trackRegionStart, clipItem.clipData.trackRegionEnd, start_index, end_index, start_time, end_time)
             clipItem.previewStyle = under ? selection_style : SelectionStyle.Empty
@@ -187,30 +145,33 @@ Item {
                 x: duration * clipItem.pixelsPerSecond
                 visible: !Project.isRecording && (bodyArea.containsMouse || active)
                 committedDuration: clipItem.clipData.fadeInDuration
-                pixelsPerSecond: clipItem.pixelsPerSecond
-                onCommitted: (duration) => clipItem.clipData.adjustFadeIn(duration)
+                draggedDuration: clipItem.clipData.draggedFadeDuration
+                onPressedAt: (sceneX) => clipItem.clipData.beginFade(true, sceneX)
+                onMovedTo: (sceneX) => clipItem.clipData.updateFade(sceneX)
+                onReleasedAt: (sceneX) => clipItem.clipData.finishFade(sceneX)
             }
             FadeHandle {
                 id: fadeOutHandle
                 objectName: "fadeOutHandle"
                 x: body.width - width - duration * clipItem.pixelsPerSecond
                 visible: !Project.isRecording && (bodyArea.containsMouse || active)
-                growsLeftwards: true
                 committedDuration: clipItem.clipData.fadeOutDuration
-                pixelsPerSecond: clipItem.pixelsPerSecond
-                onCommitted: (duration) => clipItem.clipData.adjustFadeOut(duration)
+                draggedDuration: clipItem.clipData.draggedFadeDuration
+                onPressedAt: (sceneX) => clipItem.clipData.beginFade(false, sceneX)
+                onMovedTo: (sceneX) => clipItem.clipData.updateFade(sceneX)
+                onReleasedAt: (sceneX) => clipItem.clipData.finishFade(sceneX)
             }
         }
         ClipHeader {
             id: header
             width: parent.width
             title: ViewContext.getFileNameWithExtension(clipItem.clipData.sourceAudioId)
-            onPressed: clipItem.selectIfNeeded()
-            // A click on a clip of a larger selection selects it alone.
-            onClicked: clipItem.clipList.selectClip(clipItem.clipData.clipId)
-            onMoveDragged: (dx, dy, released) => clipItem.dragBy(dx, dy, released)
-            onTrimPressed: clipItem.selectIfNeeded()
-            onTrimDragged: (leftEdge, pixels, released) => clipItem.trimBy(leftEdge, pixels, released)
+            onMovePressed: (scenePoint, y) => clipItem.clipData.beginMove(scenePoint, y, clipItem.height)
+            onMoveDragged: (scenePoint) => clipItem.clipData.updateMove(scenePoint)
+            onMoveReleased: clipItem.clipData.finishMove()
+            onTrimPressed: (startEdge, sceneX) => clipItem.clipData.beginTrim(startEdge, sceneX)
+            onTrimDragged: (sceneX) => clipItem.clipData.updateTrim(sceneX)
+            onTrimReleased: (sceneX) => clipItem.clipData.finishTrim(sceneX)
         }
     }
     // While recording the clips take no clicks.

@@ -7,17 +7,15 @@ Item {
     id: header
     required property string title
 
-    // A left press without modifiers, and its release without a drag.
-    signal pressed()
-    signal clicked()
-    // A drag of the strip: screen pixels since the press (the strip moves with the clips).
-    signal moveDragged(real dx, real dy, bool released)
-    signal trimPressed()
-    signal trimDragged(bool leftEdge, real pixels, bool released)
-    // Where the press was, in the strip's own coordinates.
-    property point pressPoint
-    property point pressScenePoint
-    property bool moved: false
+    // A left press without modifiers at height `y` in the strip, the drag that follows (once past
+    // the drag distance) and the release. Points are in the scene: the strip moves with the clips.
+    signal movePressed(point scenePoint, real y)
+    signal moveDragged(point scenePoint)
+    signal moveReleased()
+    // An edge's press, drag and release, at the pointer's x in the scene.
+    signal trimPressed(bool startEdge, real sceneX)
+    signal trimDragged(real sceneX)
+    signal trimReleased(real sceneX)
 
     height: 20
 
@@ -44,33 +42,25 @@ Item {
         onPressed: (mouse) => {
             if (mouse.modifiers & (Qt.ShiftModifier | Qt.ControlModifier | Qt.AltModifier))
                 return
-            header.pressPoint = Qt.point(mouse.x, mouse.y)
-            header.pressScenePoint = mapToItem(null, mouse.x, mouse.y)
-            header.moved = false
-            header.pressed()
+            header.movePressed(dragArea.mapToItem(null, mouse.x, mouse.y), mouse.y)
         }
-        onOffsetChanged: (pixels, currentPoint, isReleased) => {
-            const scene = mapToItem(null, currentPoint.x, currentPoint.y)
-            header.moved = true
-            header.moveDragged(scene.x - header.pressScenePoint.x, scene.y - header.pressScenePoint.y, isReleased)
-        }
-        onReleased: {
-            if (!header.moved)
-                header.clicked()
-        }
+        onOffsetChanged: (pixels, currentPoint) => header.moveDragged(dragArea.mapToItem(null, currentPoint.x, currentPoint.y))
+        onReleased: header.moveReleased()
     }
     TrimHandle {
         objectName: "trimStart"
         anchors.left: parent.left
         height: parent.height
-        onStarted: header.trimPressed()
-        onTrimDragged: (pixels, released) => header.trimDragged(true, pixels, released)
+        onPressedAt: (sceneX) => header.trimPressed(true, sceneX)
+        onMovedTo: (sceneX) => header.trimDragged(sceneX)
+        onReleasedAt: (sceneX) => header.trimReleased(sceneX)
     }
     TrimHandle {
         objectName: "trimEnd"
         anchors.right: parent.right
         height: parent.height
-        onStarted: header.trimPressed()
-        onTrimDragged: (pixels, released) => header.trimDragged(false, pixels, released)
+        onPressedAt: (sceneX) => header.trimPressed(false, sceneX)
+        onMovedTo: (sceneX) => header.trimDragged(sceneX)
+        onReleasedAt: (sceneX) => header.trimReleased(sceneX)
     }
 }

@@ -1,21 +1,17 @@
 import QtQuick
-import Vexal.Views
 
-// The 8 × 8 square a fade's length is dragged with. It shows the dragged length until the
-// release commits it.
+// The 8 × 8 square a fade's length is dragged with. It shows the dragged length while pressed;
+// it reports the pointer's x in the scene, since it moves with the fade it drags.
 Item {
     id: handle
     required property real committedDuration
-    required property real pixelsPerSecond
-    // A fade-out grows as the handle goes left.
-    property bool growsLeftwards: false
+    required property real draggedDuration
     readonly property real duration: area.pressed ? draggedDuration : committedDuration
     readonly property bool active: area.pressed || area.containsMouse
-    property real draggedDuration: 0
-    property real pressSceneX: 0
 
-    // Released with a length other than the committed one.
-    signal committed(real duration)
+    signal pressedAt(real sceneX)
+    signal movedTo(real sceneX)
+    signal releasedAt(real sceneX)
 
     width: 8
     height: 8
@@ -38,22 +34,11 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.SizeHorCursor
-        function dragTo(sceneX) {
-            const pixels = handle.growsLeftwards ? handle.pressSceneX - sceneX : sceneX - handle.pressSceneX
-            handle.draggedDuration = ViewContext.draggedFadeDuration(handle.committedDuration, pixels / handle.pixelsPerSecond)
-        }
-        onPressed: (mouse) => {
-            handle.pressSceneX = mapToItem(null, mouse.x, mouse.y).x
-            handle.draggedDuration = handle.committedDuration
-        }
+        onPressed: (mouse) => handle.pressedAt(area.mapToItem(null, mouse.x, mouse.y).x)
         onPositionChanged: (mouse) => {
-            if (pressed)
-                dragTo(mapToItem(null, mouse.x, mouse.y).x)
+            if (area.pressed)
+                handle.movedTo(area.mapToItem(null, mouse.x, mouse.y).x)
         }
-        onReleased: (mouse) => {
-            dragTo(mapToItem(null, mouse.x, mouse.y).x)
-            if (handle.draggedDuration !== handle.committedDuration)
-                handle.committed(handle.draggedDuration)
-        }
+        onReleased: (mouse) => handle.releasedAt(area.mapToItem(null, mouse.x, mouse.y).x)
     }
 }

@@ -24,12 +24,12 @@ Rectangle {
         height: master.height - 24 - 4
         audioEngine: AudioEngine
         sourceAudioId: "cache:///master"
-        sourceRegionStart: Project.timelineVisableStart
-        sourceRegionEnd: Project.timelineVisableEnd
+        sourceRegionStart: Project.viewport.visibleStart
+        sourceRegionEnd: Project.viewport.visibleEnd
         pixelsPerSecond: master.pixelsPerSecond
         // Without fades the envelope of the shown region is flat; an empty region would silence it.
-        fullSourceRegionStart: Project.timelineVisableStart
-        fullSourceRegionEnd: Project.timelineVisableEnd
+        fullSourceRegionStart: Project.viewport.visibleStart
+        fullSourceRegionEnd: Project.viewport.visibleEnd
         sourceFadeInDuration: 0
         sourceFadeOutDuration: 0
         waveformColor: "#54cd7a"

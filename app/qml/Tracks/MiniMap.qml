@@ -4,11 +4,11 @@ import Vexal.Views
 import "../Controls"
 
 // An overview of every clip with the visible part and the playhead; pressing or dragging on it
-// asks for the time under the pointer to be centred.
+// centres the time under the pointer in the view.
 Rectangle {
     id: miniMap
-    signal centreRequested(real seconds)
-    readonly property real endOfProject: Project.endOfProjectInSeconds
+    required property TimelineViewport viewport
+    readonly property real endOfProject: viewport.endOfProject
     color: "#23212b"
 
     Rectangle {
@@ -33,8 +33,8 @@ Rectangle {
             }
             Rectangle {
                 objectName: "miniMapViewport"
-                x: miniMap.endOfProject > 0 ? Project.timelineVisableStart / miniMap.endOfProject * inner.width : 0
-                width: miniMap.endOfProject > 0 ? Math.max(3, (Project.timelineVisableEnd - Project.timelineVisableStart) / miniMap.endOfProject * inner.width) : 3
+                x: miniMap.endOfProject > 0 ? miniMap.viewport.visibleStart / miniMap.endOfProject * inner.width : 0
+                width: miniMap.endOfProject > 0 ? Math.max(3, (miniMap.viewport.visibleEnd - miniMap.viewport.visibleStart) / miniMap.endOfProject * inner.width) : 3
                 height: inner.height
                 color: Qt.rgba(1, 1, 1, 0.16)
                 border.color: Qt.rgba(1, 1, 1, 0.6)
@@ -48,9 +48,10 @@ Rectangle {
                 border.color: Qt.rgba(0, 0, 0, 0.56)
             }
             MouseArea {
+                id: pointerArea
                 anchors.fill: parent
-                onPressed: (mouse) => miniMap.centreRequested(ViewContext.miniMapTime(mouse.x, width, miniMap.endOfProject))
-                onPositionChanged: (mouse) => miniMap.centreRequested(ViewContext.miniMapTime(mouse.x, width, miniMap.endOfProject))
+                onPressed: (mouse) => miniMap.viewport.centreOnMiniMap(mouse.x, pointerArea.width)
+                onPositionChanged: (mouse) => miniMap.viewport.centreOnMiniMap(mouse.x, pointerArea.width)
             }
         }
     }

@@ -49,7 +49,6 @@ Rectangle {
             rowHeight: lane.height
             onLiftedChanged: lane.liftedClips += lifted ? 1 : -1
             Component.onDestruction: if (lifted) lane.liftedClips -= 1
-            onMoved: (trackOffset, seconds) => clips.shiftSelectedClips(trackOffset, seconds)
             onMenuRequested: clipMenu.openFor(clipData)
         }
     }

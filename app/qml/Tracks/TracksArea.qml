@@ -6,9 +6,10 @@ import Vexal.Views
 import "../Controls"
 
 // Track headers on the left; the chapter lane, the ruler, the clips and the playhead on the
-// right, scrolled together; the master track and the mini-map below. The area owns the zoom and
-// the scroll position and turns presses, wheels and pinches on the timeline into selections,
-// seeks, zooms and scrolls.
+// right, scrolled together; the master track and the mini-map below. The timeline's zoom and
+// horizontal scroll are the project's viewport's, which the area shows and forwards wheels and
+// pinches to; the area turns presses on the timeline into selections and seeks and scrolls the
+// rows vertically.
 Rectangle {
     id: area
     color: "#23212b"
@@ -18,52 +19,14 @@ Rectangle {
     readonly property int trackHeight: ViewContext.trackRowHeight
     readonly property int masterTrackHeight: 150
     readonly property int miniMapHeight: 46
-    readonly property real pixelsPerSecond: Project.pixelsPerSecond
-    readonly property real contentWidth: pixelsPerSecond * Project.endOfProjectInSeconds
+    readonly property TimelineViewport viewport: Project.viewport
+    readonly property real pixelsPerSecond: viewport.pixelsPerSecond
+    readonly property real contentWidth: viewport.contentWidth
     property alias trackList: tracks
     property alias tracksView: tracksView
 
-    // 24 pixels per second, the playhead in the middle.
-    function resetZoomLevel() {
-        setPixelsPerSecond(24, undefined)
-    }
-    // Zoom value z = log2(pixels per second) + 2, changed by `delta` around time `anchor` (the
-    // playhead when undefined).
-    function changeZoomLevel(delta, anchor) {
-        const level = ViewContext.clampZoomLevel(ViewContext.zoomLevelForPixelsPerSecond(pixelsPerSecond) + delta)
-        setPixelsPerSecond(ViewContext.pixelsPerSecondForZoomLevel(level), anchor)
-    }
-    function setPixelsPerSecond(pixels, anchor) {
-        const oldPixels = pixelsPerSecond
-        const oldX = tracksView.contentX
-        Project.pixelsPerSecond = pixels
-        // The project's end depends on the viewport's width in seconds: bring it up to date first.
-        Project.projectViewportWidthInSeconds = tracksView.width / pixelsPerSecond
-        if (anchor === undefined)
-            scrollHorizontally(ViewContext.centredContentX(Project.playheadPositionInSeconds, pixelsPerSecond, Project.endOfProjectInSeconds, tracksView.width))
-        else
-            scrollHorizontally(ViewContext.anchoredZoomContentX(oldX, anchor, oldPixels, pixelsPerSecond, Project.endOfProjectInSeconds, tracksView.width))
-        updateVisibleRange()
-    }
-    function scrollHorizontally(x) {
-        tracksView.contentX = ViewContext.clampContentX(x, contentWidth, tracksView.width)
-    }
     function scrollVertically(y) {
         tracksView.contentY = Math.round(Math.max(0, Math.min(y, tracksView.contentHeight - tracksView.height)))
-    }
-    function updateVisibleRange() {
-        Project.timelineVisableStart = tracksView.contentX / pixelsPerSecond
-        Project.timelineVisableEnd = Project.timelineVisableStart + tracksView.width / pixelsPerSecond
-    }
-    function updateViewportWidth() {
-        Project.projectViewportWidthInSeconds = tracksView.width / pixelsPerSecond
-        updateVisibleRange()
-    }
-    // Follow mode: the view moves so that the playhead `t` stays in sight.
-    function holdPlayheadInVisiblePort(t) {
-        const start = ViewContext.followPlayheadViewStart(t, Project.timelineVisableStart, Project.timelineVisableEnd)
-        if (start !== undefined)
-            scrollHorizontally(start * pixelsPerSecond)
     }
 
     TrackListViewModel {
@@ -76,26 +39,6 @@ Rectangle {
                 area.scrollVertically(top)
             else if (top + area.trackHeight > tracksView.contentY + tracksView.height)
                 area.scrollVertically(top + area.trackHeight - tracksView.height)
-        }
-    }
-
-    Connections {
-        target: Project
-        function onPlayheadPositionInSecondsChanged() {
-            if (Project.playheadFollowModeOn)
-                area.holdPlayheadInVisiblePort(Project.playheadPositionInSeconds)
-        }
-        function onSeekToStart() {
-            if (Project.isRecording)
-                return
-            Project.playheadPositionInSeconds = 0
-            area.scrollHorizontally(0)
-        }
-        function onSeekToEnd() {
-            if (Project.isRecording)
-                return
-            Project.playheadPositionInSeconds = (area.contentWidth - 1) / area.pixelsPerSecond
-            area.scrollHorizontally(area.contentWidth)
         }
     }
 
@@ -159,6 +102,7 @@ Rectangle {
         y: area.headerBarHeight
         width: area.width - area.headerWidth
         height: masterTrack.y - y
+        contentX: area.viewport.contentX
         contentWidth: area.contentWidth
         contentHeight: tracks.numberOfTracks * area.trackHeight
         boundsBehavior: Flickable.StopAtBounds
@@ -166,12 +110,10 @@ Rectangle {
         clip: true
         focus: true
         ScrollBar.vertical: ScrollBar { objectName: "tracksScrollBar" }
-        onContentXChanged: area.updateVisibleRange()
-        onContentWidthChanged: area.updateVisibleRange()
-        onWidthChanged: area.updateViewportWidth()
-        Connections {
-            target: area
-            function onPixelsPerSecondChanged() { area.updateViewportWidth() }
+        Binding {
+            target: area.viewport
+            property: "viewWidth"
+            value: tracksView.width
         }
 
         // The timeline's background, below the clips: seeks, selects and starts marquees and
@@ -251,36 +193,26 @@ Rectangle {
             trackCount: tracks.numberOfTracks
         }
 
-        // Handlers inside the view see content coordinates.
+        // Handlers inside the view see content coordinates. A wheel zooms with Control; otherwise
+        // the viewport scrolls along and leaves the vertical scroll to the rows.
         WheelHandler {
+            id: wheel
             acceptedModifiers: Qt.KeyboardModifierMask
             onWheel: (event) => {
                 if (event.modifiers & Qt.ControlModifier) {
-                    area.changeZoomLevel(ViewContext.wheelZoomDelta(event.angleDelta.y), point.position.x / area.pixelsPerSecond)
+                    area.viewport.zoomByWheel(event.angleDelta.y, wheel.point.position.x)
                     return
                 }
-                const dx = ViewContext.wheelScrollDelta(event.pixelDelta.x, event.angleDelta.x)
-                const dy = ViewContext.wheelScrollDelta(event.pixelDelta.y, event.angleDelta.y)
-                if (event.modifiers & Qt.ShiftModifier) {
-                    if (dy === 0)
-                        Project.turnOffPlayheadFollwModeIfNeeded()
-                    area.scrollHorizontally(tracksView.contentX + (dy !== 0 ? dy : dx))
-                    return
-                }
-                Project.turnOffPlayheadFollwModeIfNeeded()
-                area.scrollHorizontally(tracksView.contentX + dx)
-                area.scrollVertically(tracksView.contentY + dy)
+                const dy = area.viewport.scrollByWheel(event.pixelDelta, event.angleDelta, event.modifiers)
+                if (!(event.modifiers & Qt.ShiftModifier))
+                    area.scrollVertically(tracksView.contentY + dy)
             }
         }
         PinchHandler {
+            id: pinch
             target: null
-            property real lastScale: 1
-            onActiveChanged: lastScale = 1
-            onActiveScaleChanged: {
-                const delta = ViewContext.pinchZoomDelta(activeScale - lastScale)
-                lastScale = activeScale
-                area.changeZoomLevel(delta, centroid.position.x / area.pixelsPerSecond)
-            }
+            onActiveChanged: area.viewport.resetPinch()
+            onActiveScaleChanged: area.viewport.pinchTo(pinch.activeScale, pinch.centroid.position.x)
         }
     }
 
@@ -299,10 +231,7 @@ Rectangle {
         y: area.height - height
         width: area.width
         height: area.miniMapHeight
-        onCentreRequested: (seconds) => {
-            Project.turnOffPlayheadFollwModeIfNeeded()
-            area.scrollHorizontally(ViewContext.centredContentX(seconds, area.pixelsPerSecond, Project.endOfProjectInSeconds, tracksView.width))
-        }
+        viewport: area.viewport
     }
 
     // Over the timeline, down to the mini-map: the ruler, the playhead and the chapter guide line.
@@ -315,8 +244,8 @@ Rectangle {
         TimeRulerView {
             anchors.fill: parent
             offsetX: tracksView.contentX
-            visibleStart: Project.timelineVisableStart
-            visibleEnd: Project.timelineVisableEnd
+            visibleStart: area.viewport.visibleStart
+            visibleEnd: area.viewport.visibleEnd
             pixelsPerSecond: area.pixelsPerSecond
             textColor: "#acaab3"
             textFont.family: "DejaVu Sans Mono"

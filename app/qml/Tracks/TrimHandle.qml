@@ -1,21 +1,17 @@
 import QtQuick
 
-// One edge of a clip's header: dragging it trims the clip. Distances are taken on the screen,
-// since the handle moves with the edge it drags.
+// One edge of a clip's header: dragging it trims the clip. It reports the pointer's x in the
+// scene, since the handle moves with the edge it drags.
 MouseArea {
     id: handle
-    // Horizontal pixels since the press; released on the last report.
-    signal started()
-    signal trimDragged(real pixels, bool released)
-    property real pressSceneX: 0
+    signal pressedAt(real sceneX)
+    signal movedTo(real sceneX)
+    signal releasedAt(real sceneX)
 
     width: 3
     acceptedButtons: Qt.LeftButton
     cursorShape: Qt.SizeHorCursor
-    onPressed: (mouse) => {
-        pressSceneX = mapToItem(null, mouse.x, mouse.y).x
-        handle.started()
-    }
-    onPositionChanged: (mouse) => handle.trimDragged(mapToItem(null, mouse.x, mouse.y).x - pressSceneX, false)
-    onReleased: (mouse) => handle.trimDragged(mapToItem(null, mouse.x, mouse.y).x - pressSceneX, true)
+    onPressed: (mouse) => handle.pressedAt(handle.mapToItem(null, mouse.x, mouse.y).x)
+    onPositionChanged: (mouse) => handle.movedTo(handle.mapToItem(null, mouse.x, mouse.y).x)
+    onReleased: (mouse) => handle.releasedAt(handle.mapToItem(null, mouse.x, mouse.y).x)
 }
