@@ -131,14 +131,11 @@ double QmlViewContext::wheelScrollDelta(double pixelDelta, double angleDelta) co
   return timeline::wheel_scroll_delta(pixelDelta, angleDelta);
 }
 
-QVariantMap QmlViewContext::marqueeSpan(double pressX, double pressY, double x, double y,
-                                        double pixelsPerSecond) const {
+QmlMarqueeSpan QmlViewContext::marqueeSpan(double pressX, double pressY, double x, double y,
+                                           double pixelsPerSecond) const {
   const timeline::TrackSpan span =
       timeline::marquee_span({pressX, pressY}, {x, y}, pixelsPerSecond);
-  return {{"firstRow", span.first_row},
-          {"lastRow", span.end_row},
-          {"from", span.from},
-          {"to", span.to}};
+  return {span.first_row, span.end_row, span.from, span.to};
 }
 
 QRectF QmlViewContext::regionRect(double anchorTime, double anchorY, double time, double y,
@@ -153,11 +150,10 @@ bool QmlViewContext::isUsableRegion(const QRectF& region) const {
   return timeline::is_usable_region({region.x(), region.y(), region.width(), region.height()});
 }
 
-QVariantMap QmlViewContext::regionSpan(const QRectF& region, double pixelsPerSecond) const {
+QmlRegionSpan QmlViewContext::regionSpan(const QRectF& region, double pixelsPerSecond) const {
   const timeline::TrackSpan span = timeline::region_span(
       {region.x(), region.y(), region.width(), region.height()}, pixelsPerSecond);
-  return {
-      {"firstRow", span.first_row}, {"endRow", span.end_row}, {"from", span.from}, {"to", span.to}};
+  return {span.first_row, span.end_row, span.from, span.to};
 }
 
 int QmlViewContext::dropRow(double y, int trackCount) const {

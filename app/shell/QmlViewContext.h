@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QQuickItem>
 #include <QRectF>
@@ -9,6 +10,38 @@
 #include <QVariantMap>
 
 namespace vorrand::vexal {
+
+// A marquee's rows (inclusive) and times, as QML reads them.
+struct QmlMarqueeSpan {
+  Q_GADGET
+  QML_ANONYMOUS
+  Q_PROPERTY(int firstRow MEMBER first_row CONSTANT)
+  Q_PROPERTY(int lastRow MEMBER last_row CONSTANT)
+  Q_PROPERTY(double from MEMBER from CONSTANT)
+  Q_PROPERTY(double to MEMBER to CONSTANT)
+
+ public:
+  int first_row = 0;
+  int last_row = 0;
+  double from = 0;
+  double to = 0;
+};
+
+// A region's rows (the end row is the one after its last) and times, as QML reads them.
+struct QmlRegionSpan {
+  Q_GADGET
+  QML_ANONYMOUS
+  Q_PROPERTY(int firstRow MEMBER first_row CONSTANT)
+  Q_PROPERTY(int endRow MEMBER end_row CONSTANT)
+  Q_PROPERTY(double from MEMBER from CONSTANT)
+  Q_PROPERTY(double to MEMBER to CONSTANT)
+
+ public:
+  int first_row = 0;
+  int end_row = 0;
+  double from = 0;
+  double to = 0;
+};
 
 // File-name and platform helpers for QML (singleton "ViewContext"), and the timeline arithmetic
 // of the tracks area's selections, drops and clip layout (its zoom and scroll are the
@@ -56,17 +89,17 @@ class QmlViewContext : public QObject {
   Q_INVOKABLE QString formatTimeDisplay(double seconds) const;
   // Inverted wheel scroll along one axis: the pixel delta, else the angle delta / 4.
   Q_INVOKABLE double wheelScrollDelta(double pixelDelta, double angleDelta) const;
-  // A marquee's rows (inclusive) and times: {firstRow, lastRow, from, to}.
-  Q_INVOKABLE QVariantMap marqueeSpan(double pressX, double pressY, double x, double y,
-                                      double pixelsPerSecond) const;
+  // The rows and times a marquee from a press to the pointer covers.
+  Q_INVOKABLE vorrand::vexal::QmlMarqueeSpan marqueeSpan(double pressX, double pressY, double x,
+                                                         double y, double pixelsPerSecond) const;
   // The region from an anchor (seconds, content y) to the pointer, snapped to whole tracks.
   Q_INVOKABLE QRectF regionRect(double anchorTime, double anchorY, double time, double y,
                                 double pixelsPerSecond, double contentWidth,
                                 double contentHeight) const;
   Q_INVOKABLE bool isUsableRegion(const QRectF& region) const;
-  // A region's rows (the end row is the one after its last) and times: {firstRow, endRow, from,
-  // to}.
-  Q_INVOKABLE QVariantMap regionSpan(const QRectF& region, double pixelsPerSecond) const;
+  // The rows and times a region covers.
+  Q_INVOKABLE vorrand::vexal::QmlRegionSpan regionSpan(const QRectF& region,
+                                                       double pixelsPerSecond) const;
   // The track row a drop at content height `y` lands on; -1 below the last track.
   Q_INVOKABLE int dropRow(double y, int trackCount) const;
 

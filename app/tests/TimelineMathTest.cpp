@@ -716,14 +716,14 @@ class TimelineMathTest : public QObject {
     QVERIFY(!context.isClipHighlighted(true, 3));
     QVERIFY(context.isStrictlyInside(2, 1, 3));
     QCOMPARE(context.wheelScrollDelta(0, 120), -30.0);
-    const QVariantMap marquee = context.marqueeSpan(-30, 10, 50, 160, 10);
-    QCOMPARE(marquee.value("lastRow").toInt(), 1);
-    QCOMPARE(marquee.value("from").toDouble(), 0.0);
+    const QmlMarqueeSpan marquee = context.marqueeSpan(-30, 10, 50, 160, 10);
+    QCOMPARE(marquee.last_row, 1);
+    QCOMPARE(marquee.from, 0.0);
     const QRectF region = context.regionRect(2, 75, 5, 225, 10, 1000, 450);
     QCOMPARE(region, QRectF(20, 0, 30, 300));
     QVERIFY(context.isUsableRegion(region));
     QVERIFY(!context.isUsableRegion(QRectF(20, 0, 0, 150)));
-    QCOMPARE(context.regionSpan(region, 10).value("endRow").toInt(), 2);
+    QCOMPARE(context.regionSpan(region, 10).end_row, 2);
     QCOMPARE(context.dropRow(450, 3), -1);
     QCOMPARE(context.dropRow(160, 3), 1);
   }
