@@ -18,23 +18,19 @@
 #include <string_view>
 
 #include "hosting/audio_connection.h"
-#include "hosting/audio_plugin_list_view_model.h"
-#include "hosting/audio_plugin_loader.h"
-#include "hosting/audio_plugin_scanner.h"
 #include "hosting/juce_message_pump.h"
 #include "hosting/plugin_catalogue_files.h"
 #include "hosting/plugin_editor_windows.h"
-#include "kelto.h"
-#include "orvo.h"
+#include "session/ProjectSession.h"
 #include "shell/Application.h"
 #include "shell/EngineAudioCallback.h"
 #include "shell/QmlAudioEngine.h"
 #include "shell/QmlLogger.h"
 #include "shell/QmlSingletons.h"
 #include "shell/QmlViewContext.h"
-#include "shell/StartupArgument.h"
-#include "shell/TerminationSignals.h"
-#include "shell/VersionText.h"
+#include "support/StartupArgument.h"
+#include "support/TerminationSignals.h"
+#include "support/VersionText.h"
 #include "viewmodels/ProjectViewModel.h"
 
 using namespace vorrand::vexal;
@@ -127,25 +123,12 @@ int main(int argc, char** argv) {
   std::optional<JuceMessagePump> juce_pump(std::in_place);
   install_plugin_editor_windows();
 
-  auto scanner = std::make_unique<AudioPluginScanner>(
-      plugin_list_persistence_file_url().toLocalFile().toUtf8().toStdString());
-  auto loader = std::make_unique<AudioPluginLoader>();
-  OrvoAudioEngine* engine = orvo_audio_engine_create();
-  if (engine == nullptr) {
-    std::puts("failed to create audio engine, aborting");
-    return 1;
-  }
-  KeltoController* controller = kelto_controller_create();
-  if (controller == nullptr) {
-    std::puts("failed to create data model for the project, aborting");
-    orvo_audio_engine_release(engine);
-    return 1;
-  }
-  auto project =
-      std::make_unique<ProjectViewModel>(*application, *controller, *engine, *scanner, *loader);
-  auto connection =
-      std::make_unique<AudioConnection>(make_engine_audio_callback(*engine, *loader, *project));
-  auto audio_engine = std::make_unique<QmlAudioEngine>(*engine, *connection);
+  auto session = std::make_unique<ProjectSession>(
+      plugin_list_persistence_file_url().toLocalFile().toStdString());
+  auto project = std::make_unique<ProjectViewModel>(*application, *session);
+  auto connection = std::make_unique<AudioConnection>(
+      make_engine_audio_callback(session->engine(), session->loader(), *project));
+  auto audio_engine = std::make_unique<QmlAudioEngine>(session->engine(), *connection);
   auto qml = std::make_unique<QQmlApplicationEngine>();
   auto view_context = std::make_unique<QmlViewContext>();
   provide_qml_singletons(*view_context, *audio_engine, *project);
@@ -179,14 +162,8 @@ int main(int argc, char** argv) {
   qml.reset();
   audio_engine.reset();
   connection.reset();
-  // The export worker may still run plugin copies that the view model owns: end it, and the
-  // engine with it, before the view model goes.
-  project->CancelExport();
-  orvo_audio_engine_release(engine);
   project.reset();
-  kelto_controller_destroy(controller);
-  loader.reset();
-  scanner.reset();
+  session.reset();
   juce_pump.reset();
   juce_runtime.reset();
   application.reset();

@@ -19,14 +19,6 @@ ApplicationWindow {
     color: "#23212b"
     title: String(Project.projectLoadPath) === "" ? "Halvory" : ViewContext.getFileName(Project.projectLoadPath)
 
-    property bool closeWithoutCheck: false
-    // What to do once the unsaved-changes question is answered.
-    property var pendingAction: null
-    // What to do once the save dialog is answered: called with whether the project was saved.
-    property var pendingSaveHandler: null
-    // What to do once replacing an existing file is confirmed.
-    property var pendingReplaceAction: null
-
     // The export window's choices, kept for the export file dialog's answer.
     property string exportFormat: "MP3"
     property int exportSampleRate: 44100
@@ -34,11 +26,11 @@ ApplicationWindow {
 
     menuBar: MainMenu {
         objectName: "mainMenu"
-        onNewProject: mainWindow.guardUnsavedChanges(() => Project.resetProject())
+        onNewProject: files.newProject()
         onLoadProject: openDialog.open()
-        onLoadProjectBy: (file_url) => mainWindow.guardUnsavedChanges(() => mainWindow.openProject(file_url))
-        onSaveProject: mainWindow.saveProject(() => {})
-        onSaveProjectAs: mainWindow.askWhereToSave(() => {})
+        onLoadProjectBy: (file_url) => files.openProject(file_url)
+        onSaveProject: files.save()
+        onSaveProjectAs: files.saveAs()
         onImportAudio: importDialog.open()
         onExportAudio: mainWindow.makeKeyAndOrderFront(exportWindow)
         onZoomIn: Project.viewport.zoomAroundPlayhead(0.5)
@@ -60,74 +52,24 @@ ApplicationWindow {
             Project.scanPlugins()
     }
 
-    onClosing: (close) => {
-        if (closeWithoutCheck)
-            return
-        if (Project.hasUnsavedChanges()) {
-            close.accepted = false
-            guardUnsavedChanges(() => {
-                Project.unloadAllPlugins()
-                closeWithoutCheck = true
-                mainWindow.close()
-            })
-        } else {
-            Project.unloadAllPlugins()
+    onClosing: (close) => { close.accepted = files.closeRequested() }
+
+    ProjectFileFlow {
+        id: files
+        project: Project
+        onUnsavedChangesQuestion: unsavedChangesDialog.open()
+        onSaveLocationQuestion: saveDialog.open()
+        onReplaceQuestion: (message) => {
+            replaceDialog.message = message
+            replaceDialog.open()
         }
-    }
-
-    function guardUnsavedChanges(action) {
-        if (!Project.hasUnsavedChanges()) {
-            action()
-            return
-        }
-        if (pendingAction !== null)
-            console.error("resetting the completion handler may result in something unexpected")
-        pendingAction = action
-        unsavedChangesDialog.open()
-    }
-
-    // Saves to the project's own file, or asks for one; `onSaved` runs only when it was written.
-    function saveProject(onSaved) {
-        if (String(Project.projectLoadPath) === "")
-            askWhereToSave(onSaved)
-        else if (Project.saveProjectTo(Project.projectLoadPath, false))
-            onSaved()
-    }
-
-    function askWhereToSave(onSaved) {
-        pendingSaveHandler = onSaved
-        saveDialog.open()
-    }
-
-    function openProject(file_url) {
-        const result = Project.loadProjectFrom(file_url)
-        if (result === ProjectFileIOState.Success) {
-            console.info("project opened: " + file_url)
-            return
-        }
-        let reason = ""
-        if (result === ProjectFileIOState.FileCorrupted)
-            reason = "\nThis project may be corrupted."
-        else if (result === ProjectFileIOState.AppOutdated)
-            reason = "\nThis project requires a newer version of Halvory."
-        showAlert("Failed to Open Project", "Failed to open project at \"" + file_url + "\"." + reason)
+        onAlert: (title, message) => mainWindow.showAlert(title, message)
+        onCloseAllowed: mainWindow.close()
     }
 
     // Shows the effect catalogue; `handler` receives the chosen plugin id.
     function selectEffect(title, handler) {
         effectsWindow.choose(title, handler)
-    }
-
-    // Qt's own save dialog does not ask before replacing a file; `action` runs once it may.
-    function confirmReplacing(file_url, action) {
-        if (!ViewContext.fileExists(file_url)) {
-            action()
-            return
-        }
-        pendingReplaceAction = action
-        replaceDialog.message = "\"" + ViewContext.getFileNameWithExtension(file_url.toString())
-            + "\" already exists.\nDo you want to replace it?"
-        replaceDialog.open()
     }
 
     function makeKeyAndOrderFront(window) {
@@ -163,7 +105,7 @@ ApplicationWindow {
     Connections {
         target: Project
         function onReceivedFileOpenEvent(project_file_path) {
-            mainWindow.guardUnsavedChanges(() => mainWindow.openProject(project_file_path))
+            files.openProject(project_file_path)
         }
         function onErrorMessageOccurred(title, message) {
             mainWindow.showAlert(title, message)
@@ -202,7 +144,7 @@ ApplicationWindow {
         anchors.fill: parent
         anchors.margins: 1
         extensions: ["halvory"]
-        onDropAccepted: (file_url) => mainWindow.guardUnsavedChanges(() => mainWindow.openProject(file_url))
+        onDropAccepted: (file_url) => files.openProject(file_url)
         Rectangle {
             anchors.fill: parent
             color: "transparent"
@@ -226,19 +168,9 @@ ApplicationWindow {
         confirmText: "Save"
         cancelText: "Continue without Saving"
         abortText: "Cancel"
-        onConfirmed: {
-            const action = mainWindow.pendingAction
-            mainWindow.pendingAction = null
-            // A failed save keeps the window and the project as they are; its alert says why.
-            mainWindow.saveProject(action)
-        }
-        onCancelled: {
-            const action = mainWindow.pendingAction
-            mainWindow.pendingAction = null
-            Project.cleanupAutoSave()
-            action()
-        }
-        onAborted: mainWindow.pendingAction = null
+        onConfirmed: files.saveChanges()
+        onCancelled: files.discardChanges()
+        onAborted: files.keepChanges()
     }
     ModalDialog {
         id: replaceDialog
@@ -248,12 +180,8 @@ ApplicationWindow {
         title: "Replace File?"
         confirmText: "Replace"
         abortText: "Cancel"
-        onConfirmed: {
-            const action = mainWindow.pendingReplaceAction
-            mainWindow.pendingReplaceAction = null
-            action()
-        }
-        onAborted: mainWindow.pendingReplaceAction = null
+        onConfirmed: files.replaceConfirmed()
+        onAborted: files.replaceDeclined()
     }
     ModalDialog {
         id: alertDialog
@@ -286,16 +214,8 @@ ApplicationWindow {
         nameFilters: ["*.halvory"]
         folderKind: "projects"
         selectedFile: "Untitled Project.halvory"
-        onAccepted: {
-            const handler = mainWindow.pendingSaveHandler
-            mainWindow.pendingSaveHandler = null
-            const file = selectedFile
-            mainWindow.confirmReplacing(file, () => {
-                if (Project.saveProjectTo(file, true) && handler)
-                    handler()
-            })
-        }
-        onRejected: mainWindow.pendingSaveHandler = null
+        onAccepted: files.saveLocationChosen(selectedFile)
+        onRejected: files.saveLocationCancelled()
     }
     FileChooser {
         id: exportDialog
@@ -307,11 +227,8 @@ ApplicationWindow {
         nameFilters: ["*.mp3"]
         folderKind: "exports"
         selectedFile: "Untitled Export"
-        onAccepted: {
-            const file = selectedFile
-            mainWindow.confirmReplacing(file, () => Project.exportAudioFile(file, mainWindow.exportFormat,
-                mainWindow.exportSampleRate, mainWindow.exportChannelCount))
-        }
+        onAccepted: files.exportTo(selectedFile, mainWindow.exportFormat, mainWindow.exportSampleRate,
+            mainWindow.exportChannelCount)
     }
     FileChooser {
         id: openDialog
@@ -320,7 +237,7 @@ ApplicationWindow {
         acceptLabel: "Open"
         nameFilters: ["*.halvory"]
         folderKind: "projects"
-        onAccepted: mainWindow.guardUnsavedChanges(() => mainWindow.openProject(selectedFile))
+        onAccepted: files.openProject(selectedFile)
     }
     FileChooser {
         id: importDialog

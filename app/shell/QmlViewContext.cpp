@@ -10,7 +10,7 @@
 #define HALVORY_RELEASE_SERVICE_URL ""
 #endif
 
-#include "shell/AppLocations.h"
+#include "support/AppLocations.h"
 #include "timeline/TimelineMath.h"
 
 namespace vorrand::vexal {

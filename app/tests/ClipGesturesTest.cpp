@@ -209,9 +209,7 @@ class ClipGesturesTest : public QObject {
     QVERIFY(clips.ready);
     KeltoController& model = clips.shell.model();
     const std::string tone = (clips.folder / "tone.wav").string();
-    kelto_controller_add_clip(&model, clips.TrackId(1), tone.c_str(), 2.0, 0.0, 2.0, 4.0, 6.0);
-    emit clips.shell.project().clipsWillReload({});
-    emit clips.shell.project().clipsDidReload({});
+    clips.shell.project().Apply(edit::ImportClip{1, tone, 2.0, 4.0});
     QCOMPARE(clips.rows[1].GetNumberOfClips(), 1);
     clips.shell.project().allClipsSelected();
     ClipViewModel* item = clips.Item();

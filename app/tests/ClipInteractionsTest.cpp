@@ -571,12 +571,7 @@ class ClipInteractionsTest : public QObject {
     QVERIFY(timeline.ready);
     const std::uint64_t first = timeline.ClipOf(0);
     const std::uint64_t second = timeline.ClipOf(1);
-    KeltoU64Vector* rows = kelto_controller_u64_vector_create();
-    kelto_controller_u64_vector_add(rows, timeline.TrackId(0));
-    kelto_controller_u64_vector_add(rows, timeline.TrackId(1));
-    kelto_controller_select_clips(&timeline.model(), rows, int(SelectionStyleClass::Mono), 0, -1);
-    kelto_controller_u64_vector_release(rows);
-    emit timeline.main.shell.project().clipsUpdated({});
+    timeline.main.shell.project().Apply(edit::SelectClips{0, 1, 0, -1, SelectionStyleClass::Mono});
     QVERIFY(kelto_clip_is_selected(&timeline.model(), first));
     QVERIFY(kelto_clip_is_selected(&timeline.model(), second));
     const QPoint from = timeline.Header(second);
@@ -638,8 +633,7 @@ class ClipInteractionsTest : public QObject {
     Timeline timeline;
     QVERIFY(timeline.ready);
     if (selected_row >= 0) {
-      kelto_controller_select_clip(&timeline.model(), timeline.ClipOf(selected_row));
-      emit timeline.main.shell.project().clipsUpdated({});
+      timeline.main.shell.project().Apply(edit::SelectClip{timeline.ClipOf(selected_row)});
     }
 
     emit timeline.main.shell.project().marqueeChanged(

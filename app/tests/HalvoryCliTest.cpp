@@ -136,7 +136,7 @@ class HalvoryCliTest : public QObject {
 
     // The program's export of the project as it opens from its file.
     QCOMPARE(shell.project().loadProjectFrom(url_of(show_)), ProjectFileIOStateClass::Success);
-    QVERIFY(QTest::qWaitFor([&] { return !shell.project().IsProjectAudioPending(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return !shell.session().IsAudioPending(); }, 10000));
     QVERIFY(shell.PlaysAtLeast(0.1f));  // the sequence and the effects are on the audio side
     QSignalSpy finished(&shell.project(), &ProjectViewModel::exportFinished);
     shell.project().exportAudioFile(url_of(window_wav_), "WAV", 44100, 2);

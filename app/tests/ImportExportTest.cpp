@@ -293,7 +293,7 @@ class ImportExportTest : public QObject {
     QSignalSpy prompts(&shell.project(), &ProjectViewModel::promptMessageOccurred);
     QSignalSpy finished(&shell.project(), &ProjectViewModel::exportFinished);
     QVERIFY(shell.Import(long_mp3, 0, 0.0));
-    QVERIFY(shell.project().IsProjectAudioPending());
+    QVERIFY(shell.session().IsAudioPending());
 
     shell.project().exportAudioFile(url_of(output), "WAV", 44100, 1);
     QCOMPARE(prompts.last().at(1).toString(),

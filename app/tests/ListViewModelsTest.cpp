@@ -300,8 +300,11 @@ class ListViewModelsTest : public QObject {
     QSignalSpy first_reset(&timeline.first_clips, &QAbstractItemModel::modelReset);
     QSignalSpy second_reset(&timeline.second_clips, &QAbstractItemModel::modelReset);
 
-    emit timeline.shell.project().clipsWillReload(ids);
-    emit timeline.shell.project().clipsDidReload(ids);
+    ProjectChange change;
+    change.all_clips = everyone;
+    change.clip_tracks.assign(ids.begin(), ids.end());
+    emit timeline.shell.project().projectWillChange(change);
+    emit timeline.shell.project().projectDidChange(change);
 
     QCOMPARE(first_reset.count(), first_listed || everyone ? 1 : 0);
     QCOMPARE(second_reset.count(), second_listed || everyone ? 1 : 0);
@@ -331,8 +334,9 @@ class ListViewModelsTest : public QObject {
     QCOMPARE(timeline.first_clips.rowCount(), 1);
     QVERIFY(timeline.first_clips.data(timeline.first_clips.index(0), ClipListViewModel::clip_role)
                 .isValid());
-    emit timeline.shell.project().clipsWillReload({});
-    emit timeline.shell.project().clipsDidReload({});
+    const ProjectChange change{.all_clips = true};
+    emit timeline.shell.project().projectWillChange(change);
+    emit timeline.shell.project().projectDidChange(change);
     QCOMPARE(timeline.first_clips.rowCount(), 2);
     QVERIFY(timeline.first_clips.data(timeline.first_clips.index(1), ClipListViewModel::clip_role)
                 .isValid());

@@ -580,7 +580,7 @@ class MenuBarTest : public QObject {
     const auto output = folder / "long-export.wav";
 
     QCOMPARE(project.loadProjectFrom(saved), ProjectFileIOStateClass::Success);
-    QVERIFY(project.IsProjectAudioPending());
+    QVERIFY(project.session().IsAudioPending());
     project.exportAudioFile(url_of(output), "WAV", 44100, 2);
 
     QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 60000);

@@ -86,12 +86,12 @@ class ProjectFilesTest : public QObject {
     QSignalSpy errors(&shell.project(), &ProjectViewModel::errorMessageOccurred);
 
     QCOMPARE(shell.project().loadProjectFrom(project), ProjectFileIOStateClass::Success);
-    QTRY_VERIFY_WITH_TIMEOUT(!shell.project().IsProjectAudioPending(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!shell.session().IsAudioPending(), 10000);
     QCOMPARE(errors.count(), 1);
     QCOMPARE(errors.at(0).at(0).toString(), QString("Missing Audio Files"));
     const QString message = errors.at(0).at(1).toString();
     QVERIFY2(message.contains("voice.wav") && message.contains("bed.wav"), qPrintable(message));
-    QCOMPARE(shell.project().GetUnreadableProjectAudio().size(), 2u);
+    QCOMPARE(shell.session().UnreadableAudio().size(), 2u);
     const auto track = kelto_controller_get_track_id_at_index(&shell.model(), 0);
     QCOMPARE(kelto_controller_get_number_of_clips(&shell.model(), track), 1u);
     // Only the music's clip, from 0.5 s, is left to sound.

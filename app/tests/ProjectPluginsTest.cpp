@@ -98,13 +98,13 @@ class ProjectPluginsTest : public QObject {
     const std::weak_ptr<AbstractPluginInstance> first =
         plugin_at(shell, kelto_controller_get_track_id_at_index(&shell.model(), 0), 0);
     QVERIFY(!first.expired());
-    QCOMPARE(shell.project().GetKeptAlivePluginCount(), 1u);
+    QCOMPARE(shell.session().KeptAlivePluginCount(), 1u);
 
     shell.project().loadPlugin("HalvoryFX:Gain", 0, 0);
     // Replaced in the loader at once, alive until the engine hands it back.
     QVERIFY(!first.expired());
     QTRY_VERIFY_WITH_TIMEOUT(first.expired(), 5000);
-    QCOMPARE(shell.project().GetKeptAlivePluginCount(), 1u);
+    QCOMPARE(shell.session().KeptAlivePluginCount(), 1u);
 
     const auto track = kelto_controller_get_track_id_at_index(&shell.model(), 0);
     shell.project().bypassPlugin(0, 0, true);
@@ -117,7 +117,7 @@ class ProjectPluginsTest : public QObject {
     shell.project().unloadPlugin(0, 0);
     QVERIFY(!plugin_at(shell, track, 0));
     QTRY_VERIFY_WITH_TIMEOUT(last.expired(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(shell.project().GetKeptAlivePluginCount(), 0u, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(shell.session().KeptAlivePluginCount(), 0u, 5000);
     shell.project().stopPlayback();
   }
 
@@ -140,16 +140,16 @@ class ProjectPluginsTest : public QObject {
 
     const int track_count = tracks.GetNumberOfTracks();
     tracks.deleteTrack(0);
-    QTRY_COMPARE_WITH_TIMEOUT(shell.project().GetKeptAlivePluginCount(), 0u, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(shell.session().KeptAlivePluginCount(), 0u, 5000);
     shell.project().undo();
     QCOMPARE(tracks.GetNumberOfTracks(), track_count);
-    QCOMPARE(shell.project().GetKeptAlivePluginCount(), 1u);
+    QCOMPARE(shell.session().KeptAlivePluginCount(), 1u);
 
     shell.project().unloadPlugin(0, 0);
     // The engine has not handed it back yet: only the kept-alive list holds it now.
     QVERIFY(!gain.expired());
     QTRY_VERIFY_WITH_TIMEOUT(gain.expired(), 5000);
-    QCOMPARE(shell.project().GetKeptAlivePluginCount(), 0u);
+    QCOMPARE(shell.session().KeptAlivePluginCount(), 0u);
 
     // Past the 16 strips a track's effect is in the loader only; deleting a track above brings
     // it into the engine.
@@ -160,9 +160,9 @@ class ProjectPluginsTest : public QObject {
     const auto last_track = kelto_controller_get_track_id_at_index(&shell.model(), 16);
     const std::weak_ptr<AbstractPluginInstance> late = plugin_at(shell, last_track, 0);
     QVERIFY(!late.expired());
-    QCOMPARE(shell.project().GetKeptAlivePluginCount(), 0u);
+    QCOMPARE(shell.session().KeptAlivePluginCount(), 0u);
     tracks.deleteTrack(0);
-    QCOMPARE(shell.project().GetKeptAlivePluginCount(), 1u);
+    QCOMPARE(shell.session().KeptAlivePluginCount(), 1u);
     shell.project().unloadPlugin(15, 0);
     QVERIFY(!late.expired());
     QTRY_VERIFY_WITH_TIMEOUT(late.expired(), 5000);
@@ -189,8 +189,9 @@ class ProjectPluginsTest : public QObject {
     shell.project().loadPlugin("HalvoryFX:Gain", 5, 0);
     shell.project().loadPlugin("HalvoryFX:Gain", -2, 0);
     shell.project().loadPlugin("HalvoryFX:Gain", 0, 7);
-    QCOMPARE(shell.project().fxSlotReadyList(), (QList<bool>{false, false, false, false}));
-    QCOMPARE(shell.project().GetKeptAlivePluginCount(), 0u);
+    QCOMPARE(shell.project().GetMasterSlots()->fxSlotReadyList(),
+             (QList<bool>{false, false, false, false}));
+    QCOMPARE(shell.session().KeptAlivePluginCount(), 0u);
     QVERIFY(shell.loader().GetLoadedPlugins().empty());
   }
 
@@ -244,21 +245,31 @@ class ProjectPluginsTest : public QObject {
         static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&shell.model(), 0));
     const auto clip =
         static_cast<std::uint64_t>(kelto_controller_get_clip_id_at_index(&shell.model(), track, 0));
-    kelto_controller_select_clip(&shell.model(), clip);
-    QSignalSpy paste(&shell.project(), &ProjectViewModel::canPasteChanged);
-    QSignalSpy selected(&shell.project(), &ProjectViewModel::hasSelectedClipsChanged);
+    shell.project().Apply(edit::SelectClip{clip});
+    // What a binding shows: the value read when the property last announced a change.
+    ProjectViewModel& project = shell.project();
+    bool shown_can_paste = project.GetCanPaste();
+    bool shown_selected = project.GetHasSelectedClips();
+    QObject::connect(&project, &ProjectViewModel::canPasteChanged,
+                     [&] { shown_can_paste = project.GetCanPaste(); });
+    QObject::connect(&project, &ProjectViewModel::hasSelectedClipsChanged,
+                     [&] { shown_selected = project.GetHasSelectedClips(); });
     const std::vector<std::pair<const char*, void (ProjectViewModel::*)()>> commands{
         {"cut", &ProjectViewModel::cutSelectedClips},
         {"paste", &ProjectViewModel::pasteSelectedClips},
         {"undo", &ProjectViewModel::undo},
-        {"redo", &ProjectViewModel::redo}};
+        {"redo", &ProjectViewModel::redo},
+        {"deselect", &ProjectViewModel::deselectAllClips}};
+    std::vector<bool> selected_after;
     for (const auto& [name, command] : commands) {
-      paste.clear();
-      selected.clear();
-      (shell.project().*command)();
-      QVERIFY2(paste.count() >= 1, name);
-      QVERIFY2(selected.count() >= 1, name);
+      (project.*command)();
+      QVERIFY2(shown_can_paste == kelto_controller_can_paste(&shell.model()), name);
+      QVERIFY2(shown_selected == kelto_controller_has_selected_clips(&shell.model()), name);
+      selected_after.push_back(shown_selected);
     }
+    // The commands changed both: the cut emptied the selection, the paste selected its clip.
+    QVERIFY(shown_can_paste);
+    QCOMPARE(selected_after, (std::vector<bool>{false, true, false, true, false}));
   }
 };
 

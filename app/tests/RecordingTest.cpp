@@ -242,7 +242,7 @@ class RecordingTest : public QObject {
       tracks.deleteTrack(0);
     }
     QSignalSpy errors(&shell.project(), &ProjectViewModel::errorMessageOccurred);
-    QSignalSpy started(&shell.project(), &ProjectViewModel::recordingDidStart);
+    QSignalSpy started(&shell.project(), &ProjectViewModel::isRecordingChanged);
     QSignalSpy prompts(&shell.project(), &ProjectViewModel::promptMessageOccurred);
     QSignalSpy ticks(&shell.project(), &ProjectViewModel::trackOutputChannelsLevelChanged);
 

@@ -16,12 +16,9 @@ Q_IMPORT_QML_PLUGIN(Vexal_ViewsPlugin)
 namespace vorrand::vexal::testing {
 
 ShellHarness::ShellHarness(bool with_device)
-    : scanner_(std::make_unique<AudioPluginScanner>(
+    : session_(std::make_unique<ProjectSession>(
           plugin_list_persistence_file_url().toLocalFile().toStdString())),
-      engine_(orvo_audio_engine_create()),
-      controller_(kelto_controller_create()),
-      project_(std::make_unique<ProjectViewModel>(application(), *controller_, *engine_, *scanner_,
-                                                  loader_)) {
+      project_(std::make_unique<ProjectViewModel>(application(), *session_)) {
   install_plugin_editor_windows();  // as the program does: loading an effect opens its editor
   QObject::connect(&tick_, &QTimer::timeout, project_.get(), &ProjectViewModel::Update);
   tick_.start(8);
@@ -34,16 +31,14 @@ ShellHarness::ShellHarness(bool with_device)
 ShellHarness::~ShellHarness() {
   // The program leaves a running scan to finish after it quits. A test process makes one shell
   // after another, so the scans would pile up and slow every later test: each shell ends its own.
-  scanner_->CancelPluginScan();
+  session_->CancelPluginScan();
   if (connection_) {
     connection_->Stop();
   }
   tick_.stop();
   connection_.reset();
-  project_->CancelExport();
-  orvo_audio_engine_release(engine_);
   project_.reset();
-  kelto_controller_destroy(controller_);
+  session_.reset();
 }
 
 bool ShellHarness::StartDevice() {
@@ -51,26 +46,23 @@ bool ShellHarness::StartDevice() {
   if (!jack_->running()) {
     return false;
   }
-  connection_ =
-      std::make_unique<AudioConnection>(make_engine_audio_callback(*engine_, loader_, *project_));
+  connection_ = std::make_unique<AudioConnection>(
+      make_engine_audio_callback(session_->engine(), session_->loader(), *project_));
   return true;
 }
 
 std::uint64_t ShellHarness::AddTrack() {
-  emit project_->tracksWillReload();
-  const std::uint64_t id =
-      kelto_controller_add_track(controller_, kelto_controller_get_number_of_tracks(controller_));
-  emit project_->tracksDidReload();
-  return id;
+  return static_cast<std::uint64_t>(
+      project_->Apply(edit::AddTrack{kelto_controller_get_number_of_tracks(&model())}).new_id);
 }
 
 bool ShellHarness::Import(const std::filesystem::path& file, int track_index, double start) {
   const auto track_id = static_cast<std::uint64_t>(
-      kelto_controller_get_track_id_at_index(controller_, static_cast<std::uint64_t>(track_index)));
-  const std::uint64_t before = kelto_controller_get_number_of_clips(controller_, track_id);
+      kelto_controller_get_track_id_at_index(&model(), static_cast<std::uint64_t>(track_index)));
+  const std::uint64_t before = kelto_controller_get_number_of_clips(&model(), track_id);
   project_->importAudioFile(url_of(file), track_index, start);
   return QTest::qWaitFor(
-      [&] { return kelto_controller_get_number_of_clips(controller_, track_id) > before; }, 10000);
+      [&] { return kelto_controller_get_number_of_clips(&model(), track_id) > before; }, 10000);
 }
 
 bool ShellHarness::PlaysAtLeast(float level) {
@@ -89,7 +81,7 @@ float ShellHarness::LoudestMasterPeakUntil(double seconds) {
   const bool reached = QTest::qWaitFor(
       [&] {
         loudest = std::max(loudest, project_->property("masterOutputLevelLeftPeak").toFloat());
-        return orvo_audio_engine_get_playhead_position(engine_) >= seconds;
+        return orvo_audio_engine_get_playhead_position(&engine()) >= seconds;
       },
       10000);
   project_->stopPlayback();

@@ -22,9 +22,9 @@
 
 namespace vorrand::vexal::testing {
 
-// Halvory without its window: the catalogue, the plugin loader, the engine, the model, the
-// project view model, a real JACK server with the dummy back end as the audio device and the
-// 8 ms tick, wired and torn down in the program's own order.
+// Halvory without its window: the project session, the project view model, a real JACK server with
+// the dummy back end as the audio device and the 8 ms tick, wired and torn down in the program's
+// own order.
 class ShellHarness {
  public:
   // Without `with_device` no audio device runs until StartDevice.
@@ -36,11 +36,12 @@ class ShellHarness {
   // Starts the JACK server and the device connection; false when the server did not come up.
   bool StartDevice();
 
+  ProjectSession& session() { return *session_; }
   ProjectViewModel& project() { return *project_; }
-  KeltoController& model() { return *controller_; }
-  OrvoAudioEngine& engine() { return *engine_; }
-  AudioPluginLoader& loader() { return loader_; }
-  AudioPluginScanner& scanner() { return *scanner_; }
+  KeltoController& model() { return session_->model(); }
+  OrvoAudioEngine& engine() { return session_->engine(); }
+  AudioPluginLoader& loader() { return session_->loader(); }
+  AudioPluginScanner& scanner() { return session_->scanner(); }
   // Null until the device started.
   AudioConnection* connection() { return connection_.get(); }
 
@@ -56,10 +57,7 @@ class ShellHarness {
 
  private:
   std::optional<halvory::testing::JackServer> jack_;
-  std::unique_ptr<AudioPluginScanner> scanner_;
-  AudioPluginLoader loader_;
-  OrvoAudioEngine* engine_;
-  KeltoController* controller_;
+  std::unique_ptr<ProjectSession> session_;
   std::unique_ptr<ProjectViewModel> project_;
   std::unique_ptr<AudioConnection> connection_;
   QTimer tick_;

@@ -10,11 +10,11 @@
 #include <fstream>
 
 #include "TestMain.h"
-#include "shell/AppLocations.h"
-#include "shell/OwningCString.h"
 #include "shell/QmlLogger.h"
 #include "shell/QmlViewContext.h"
-#include "shell/StartupArgument.h"
+#include "support/AppLocations.h"
+#include "support/OwningCString.h"
+#include "support/StartupArgument.h"
 
 namespace vorrand::vexal::testing {
 

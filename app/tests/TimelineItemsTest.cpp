@@ -303,12 +303,10 @@ class TimelineItemsTest : public QObject {
     ProjectViewModel& project = harness_->project();
     map.setProperty("project", QVariant::fromValue(&project));
     KeltoController& model = harness_->model();
-    emit project.tracksWillReload();
     const auto first =
         static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&model, 0));
-    const std::uint64_t second = kelto_controller_add_track(&model, 1);
-    const std::uint64_t third = kelto_controller_add_track(&model, 2);
-    emit project.tracksDidReload();
+    const auto second = static_cast<std::uint64_t>(project.Apply(edit::AddTrack{1}).new_id);
+    const auto third = static_cast<std::uint64_t>(project.Apply(edit::AddTrack{2}).new_id);
     while (kelto_controller_get_number_of_clips(&model, first) > 0) {
       kelto_controller_delete_clip(
           &model,

@@ -543,7 +543,9 @@ class TracksAreaTest : public QObject {
     Area area(folder, false);
     QCOMPARE(area.trackList()->property("numberOfTracks").toInt(), 1);
     const auto wav = make_tone(folder, "tone.wav", 1.0);
-    QSignalSpy imports(&area.main.shell.project(), &ProjectViewModel::importWillStart);
+    int imports = 0;
+    QObject::connect(&area.main.shell.project(), &ProjectViewModel::projectWillChange,
+                     [&](const ProjectChange& scope) { imports += !scope.clip_tracks.empty(); });
     // Below the only track.
     sendDrag(area.main.window, {url_of(wav)}, area.atTime(2, 225));
     QCOMPARE(area.main.find("statusLine")->property("text").toString(),
@@ -551,7 +553,7 @@ class TracksAreaTest : public QObject {
     // Two files, and a file of another kind, on the track.
     sendDrag(area.main.window, {url_of(wav), url_of(wav)}, area.atTime(2, 75));
     sendDrag(area.main.window, {url_of(folder / "notes.txt")}, area.atTime(2, 75));
-    QCOMPARE(imports.count(), 0);
+    QCOMPARE(imports, 0);
     QCOMPARE(area.clips(0), std::vector<Region>{});
   }
 

@@ -4,9 +4,7 @@
 
 namespace vorrand::vexal {
 
-ChapterListViewModel::ChapterListViewModel(QObject* parent) : ProjectListModel("chapter", parent) {
-  rows_.max_load_factor(1.0f);
-}
+ChapterListViewModel::ChapterListViewModel(QObject* parent) : ProjectListModel("chapter", parent) {}
 
 ChapterListViewModel::~ChapterListViewModel() = default;
 
@@ -16,11 +14,21 @@ void ChapterListViewModel::SetProject(ProjectViewModel* project) {
   }
   project_ = project;
   if (project_ != nullptr) {
-    connect(project_, &ProjectViewModel::chaptersWillReload, this,
-            &ChapterListViewModel::beginChaptersReset);
-    connect(project_, &ProjectViewModel::chaptersDidReload, this,
-            &ChapterListViewModel::endChaptersReset);
-    // The project asks for it when a clip or a track gets selected.
+    connect(project_, &ProjectViewModel::projectWillChange, this,
+            [this](const ProjectChange& scope) {
+              if (scope.chapters) {
+                BeginReset();
+              }
+            });
+    connect(project_, &ProjectViewModel::projectDidChange, this,
+            [this](const ProjectChange& change) {
+              if (change.chapters) {
+                EndReset();
+              } else if (change.chapter_states) {
+                EmitStatesOnEveryItem();
+              }
+            });
+    // The interface asks for it when a clip or a track gets the focus.
     connect(project_, &ProjectViewModel::deselectChapter, this,
             &ChapterListViewModel::deselectChapter);
   }
@@ -30,14 +38,6 @@ void ChapterListViewModel::SetProject(ProjectViewModel* project) {
 
 int ChapterListViewModel::GetNumberOfChapters() const {
   return rowCount();
-}
-
-void ChapterListViewModel::beginChaptersReset() {
-  BeginReset();
-}
-
-void ChapterListViewModel::endChaptersReset() {
-  EndReset();
 }
 
 std::vector<std::unique_ptr<QObject>> ChapterListViewModel::MakeItems() {
@@ -55,75 +55,43 @@ std::vector<std::unique_ptr<QObject>> ChapterListViewModel::MakeItems() {
 }
 
 void ChapterListViewModel::ItemsRebuilt() {
-  rows_.clear();
-  for (std::size_t row = 0; row < ItemCount(); ++row) {
-    rows_[ItemAt<ChapterViewModel>(row)->GetChapterId()] = row;
-  }
   emit numberOfChaptersChanged();
 }
 
-void ChapterListViewModel::EmitSelectionOnEveryItem() const {
+void ChapterListViewModel::EmitStatesOnEveryItem() const {
   for (std::size_t row = 0; row < ItemCount(); ++row) {
-    emit ItemAt<ChapterViewModel>(row)->isSelectedChanged();
+    ItemAt<ChapterViewModel>(row)->StateChanged();
   }
-}
-
-template <typename Change>
-void ChapterListViewModel::ResetAround(Change change) {
-  beginChaptersReset();
-  change(*project_->GetModel());
-  endChaptersReset();
-  project_->UpdateUndoRedoState();
-  // A deleted chapter may have been the selected one.
-  emit project_->hasSelectedChaptersChanged();
 }
 
 void ChapterListViewModel::addChapterAt(double position) {
-  if (project_ == nullptr) {
-    return;
+  if (project_ != nullptr) {
+    project_->Apply(edit::AddChapter{position});
   }
-  ResetAround([&](KeltoController& model) { kelto_controller_add_chapter(&model, position); });
 }
 
 void ChapterListViewModel::deleteChapter(int chapter_id) {
-  if (project_ == nullptr) {
-    return;
+  if (project_ != nullptr) {
+    project_->Apply(edit::DeleteChapter{static_cast<std::uint64_t>(chapter_id)});
   }
-  ResetAround([&](KeltoController& model) {
-    kelto_controller_delete_chapter(&model, static_cast<std::uint64_t>(chapter_id));
-  });
 }
 
 void ChapterListViewModel::shiftChapter(int chapter_id, double position) {
-  if (project_ == nullptr) {
-    return;
+  if (project_ != nullptr) {
+    project_->Apply(edit::MoveChapter{static_cast<std::uint64_t>(chapter_id), position});
   }
-  kelto_controller_shift_chapter(project_->GetModel(), static_cast<std::uint64_t>(chapter_id),
-                                 position);
-  if (const auto row = rows_.find(chapter_id); row != rows_.end()) {
-    emit ItemAt<ChapterViewModel>(row->second)->startAtChanged();
-  }
-  project_->UpdateUndoRedoState();
 }
 
 void ChapterListViewModel::selectChapter(int chapter_id) {
-  if (project_ == nullptr) {
-    return;
+  if (project_ != nullptr) {
+    project_->Apply(edit::SelectChapter{static_cast<std::uint64_t>(chapter_id)});
   }
-  kelto_controller_select_chapter(project_->GetModel(), static_cast<std::uint64_t>(chapter_id));
-  project_->deselectAllClips();
-  EmitSelectionOnEveryItem();
-  emit project_->hasSelectedChaptersChanged();
 }
 
 void ChapterListViewModel::deselectChapter() {
-  // Without a project there is no chapter to deselect.
-  if (project_ == nullptr) {
-    return;
+  if (project_ != nullptr) {
+    project_->Apply(edit::DeselectChapter{});
   }
-  kelto_controller_deselect_chapter(project_->GetModel());
-  EmitSelectionOnEveryItem();
-  emit project_->hasSelectedChaptersChanged();
 }
 
 }  // namespace vorrand::vexal

@@ -43,17 +43,11 @@ class ChapterListViewModel : public vorrand::vexal::ProjectListModel {
   void numberOfChaptersChanged();
 
  private:
-  void beginChaptersReset();
-  void endChaptersReset();
   std::vector<std::unique_ptr<QObject>> MakeItems() override;
   void ItemsRebuilt() override;
-  void EmitSelectionOnEveryItem() const;
-  // Runs `change` inside a reset, then refreshes the undo state.
-  template <typename Change>
-  void ResetAround(Change change);
+  void EmitStatesOnEveryItem() const;
 
   ProjectViewModel* project_ = nullptr;
-  std::unordered_map<int, std::size_t> rows_;
 };
 
 }  // namespace vorrand::vexal

@@ -1,6 +1,6 @@
 #include "viewmodels/ChapterViewModel.h"
 
-#include "shell/OwningCString.h"
+#include "support/OwningCString.h"
 #include "viewmodels/ProjectViewModel.h"
 
 namespace vorrand::vexal {
@@ -25,10 +25,13 @@ bool ChapterViewModel::GetIsSelected() const {
 }
 
 void ChapterViewModel::changeTitle(const QString& title) {
-  kelto_chapter_set_title(controller_, Id(), title.toUtf8().constData());
+  project_.Apply(edit::RenameChapter{Id(), title.toStdString()});
+}
+
+void ChapterViewModel::StateChanged() {
   emit titleChanged();
-  // A title change is an undo step of the model.
-  project_.UpdateUndoRedoState();
+  emit startAtChanged();
+  emit isSelectedChanged();
 }
 
 }  // namespace vorrand::vexal

@@ -20,7 +20,7 @@ class ChapterViewModel : public QObject {
   Q_PROPERTY(bool isSelected READ GetIsSelected NOTIFY isSelectedChanged)
 
  public:
-  // The project is kept to refresh its undo state after a title change.
+  // Edits go through the project.
   ChapterViewModel(ProjectViewModel& project, int chapter_id, QObject* parent = nullptr);
 
   int GetChapterId() const { return chapter_id_; }
@@ -29,6 +29,8 @@ class ChapterViewModel : public QObject {
   bool GetIsSelected() const;
 
   Q_INVOKABLE void changeTitle(const QString& title);
+  // After an edit of the project's chapters that kept this one.
+  void StateChanged();
 
  signals:
   void chapterIdChanged();

@@ -42,14 +42,6 @@ class ClipListViewModel : public vorrand::vexal::ProjectListModel {
   Q_INVOKABLE void shiftSelectedClips(int offset_in_index, double offset_in_sec);
   Q_INVOKABLE void deleteClip(int clip_id);
   Q_INVOKABLE void removeGap(double postion_in_sec);
-  // Around recording and imports into this track, which change clips without a reload signal.
-  void beginClipsReset();
-  void endClipsReset();
-
- public slots:
-  void willReloadClips(std::vector<int> track_ids);
-  void didReloadClips(std::vector<int> track_ids);
-  void updateAllClips(std::vector<int> clip_ids);
 
  signals:
   void projectChanged();
@@ -58,18 +50,12 @@ class ClipListViewModel : public vorrand::vexal::ProjectListModel {
 
  private:
   bool IsConfigured() const { return project_ != nullptr && track_id_ >= 0; }
-  // Resets this list around imports into its track and around recordings.
-  void ConnectImportsAndRecordings();
-  // Whether this list's track is the one at track row `index`.
-  bool IsTrackAt(int index) const;
-  bool Concerns(const std::vector<int>& track_ids) const;
-  bool IsEditable() const;
+  // Rebuilds when the change touched this track's clips, else updates the clips it names.
+  void FollowChange(const ProjectChange& change);
+  void UpdateClips(const std::vector<std::int64_t>& clip_ids) const;
   std::vector<std::unique_ptr<QObject>> MakeItems() override;
   void ItemsRebuilt() override;
   void UpdateEveryItem() const;
-  // Runs `change` inside a reset of this list.
-  template <typename Change>
-  void ResetAround(Change change);
 
   ProjectViewModel* project_ = nullptr;
   int track_id_ = -1;

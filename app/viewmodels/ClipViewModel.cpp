@@ -1,6 +1,6 @@
 #include "viewmodels/ClipViewModel.h"
 
-#include "shell/OwningCString.h"
+#include "support/OwningCString.h"
 #include "timeline/TimelineMath.h"
 #include "viewmodels/ClipListViewModel.h"
 #include "viewmodels/ProjectViewModel.h"
@@ -79,10 +79,7 @@ void ClipViewModel::update() {
 }
 
 void ClipViewModel::adjustFadeIn(double duration) {
-  kelto_controller_update_clip_fade_in(controller_, Id(), duration);
-  emit fadeInDurationChanged();
-  // A fade change is an undo step of the model.
-  project_.UpdateUndoRedoState();
+  project_.Apply(edit::SetFadeIn{Id(), duration});
 }
 
 void ClipViewModel::resetFadeIn() {
@@ -90,9 +87,7 @@ void ClipViewModel::resetFadeIn() {
 }
 
 void ClipViewModel::adjustFadeOut(double duration) {
-  kelto_controller_update_clip_fade_out(controller_, Id(), duration);
-  emit fadeOutDurationChanged();
-  project_.UpdateUndoRedoState();
+  project_.Apply(edit::SetFadeOut{Id(), duration});
 }
 
 void ClipViewModel::resetFadeOut() {

@@ -1,7 +1,7 @@
 #include "viewmodels/RecentFileListViewModel.h"
 
-#include "shell/AppLocations.h"
-#include "shell/OwningCString.h"
+#include "support/AppLocations.h"
+#include "support/OwningCString.h"
 #include "viewmodels/ProjectViewModel.h"
 
 namespace vorrand::vexal {

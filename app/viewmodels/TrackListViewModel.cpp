@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "viewmodels/ProjectViewModel.h"
-#include "viewmodels/TrackStateToEngine.h"
 
 namespace vorrand::vexal {
 
@@ -17,15 +16,27 @@ void TrackListViewModel::SetProject(ProjectViewModel* project) {
   }
   project_ = project;
   if (project_ != nullptr) {
-    connect(project_, &ProjectViewModel::tracksWillReload, this,
-            &TrackListViewModel::beginTracksReset);
-    connect(project_, &ProjectViewModel::tracksDidReload, this,
-            &TrackListViewModel::endTracksReset);
-    connect(project_, &ProjectViewModel::pluginSwapped, this,
-            &TrackListViewModel::UpdateTrackChannelsInAudioEngine);
+    connect(project_, &ProjectViewModel::projectWillChange, this,
+            [this](const ProjectChange& scope) {
+              if (scope.tracks) {
+                BeginReset();
+              }
+            });
+    connect(project_, &ProjectViewModel::projectDidChange, this, &TrackListViewModel::FollowChange);
   }
   Rebuild();
   emit projectChanged();
+}
+
+void TrackListViewModel::FollowChange(const ProjectChange& change) {
+  if (change.tracks) {
+    EndReset();
+  }
+  if (change.track_states || change.track_gains) {
+    for (std::size_t row = 0; row < ItemCount(); ++row) {
+      ItemAt<TrackViewModel>(row)->Refresh();
+    }
+  }
 }
 
 int TrackListViewModel::GetNumberOfTracks() const {
@@ -54,15 +65,6 @@ int TrackListViewModel::indexOfTrack(int track_id) const {
   return -1;
 }
 
-void TrackListViewModel::beginTracksReset() {
-  BeginReset();
-}
-
-void TrackListViewModel::endTracksReset() {
-  EndReset();
-  UpdateTrackChannelsInAudioEngine();
-}
-
 std::vector<std::unique_ptr<QObject>> TrackListViewModel::MakeItems() {
   std::vector<std::unique_ptr<QObject>> items;
   if (project_ != nullptr) {
@@ -81,164 +83,87 @@ void TrackListViewModel::ItemsRebuilt() {
   emit numberOfTracksChanged();
 }
 
-void TrackListViewModel::UpdateTrackChannelsInAudioEngine() {
-  if (project_ != nullptr) {
-    project_->PushTrackStateToEngine();
-  }
-}
-
-bool TrackListViewModel::IsRecording() const {
-  return project_->GetIsRecording();
-}
-
-TrackViewModel* TrackListViewModel::ItemWithId(int track_id) const {
-  for (std::size_t row = 0; row < ItemCount(); ++row) {
-    if (ItemAt<TrackViewModel>(row)->GetTrackId() == track_id) {
-      return ItemAt<TrackViewModel>(row);
-    }
-  }
-  return nullptr;
-}
-
-template <typename Signal>
-void TrackListViewModel::EmitOnEveryItem(Signal signal) const {
-  for (std::size_t row = 0; row < ItemCount(); ++row) {
-    emit(ItemAt<TrackViewModel>(row)->*signal)();
-  }
-}
-
-template <typename Change>
-void TrackListViewModel::ResetAround(Change change) {
-  beginTracksReset();
-  change(*project_->GetModel());
-  endTracksReset();
-  project_->UpdateUndoRedoState();
-}
-
 void TrackListViewModel::addTrack(int at_index) {
-  if (project_ == nullptr) {
-    return;
+  if (project_ != nullptr) {
+    const auto row = static_cast<std::uint64_t>(std::max(at_index, 0));
+    const ProjectChange change = project_->Apply(edit::AddTrack{row});
+    emit trackAdded(static_cast<int>(change.new_id), at_index);
   }
-  std::uint64_t id = 0;
-  ResetAround([&](KeltoController& model) {
-    id = kelto_controller_add_track(&model, static_cast<std::uint64_t>(std::max(at_index, 0)));
-  });
-  emit trackAdded(static_cast<int>(id), at_index);
 }
 
 void TrackListViewModel::swapTracks(int index_a, int index_b) {
-  if (project_ == nullptr || index_a < 0 || index_b < 0) {
-    return;
+  if (project_ != nullptr && index_a >= 0 && index_b >= 0) {
+    project_->Apply(
+        edit::SwapTracks{static_cast<std::uint64_t>(index_a), static_cast<std::uint64_t>(index_b)});
   }
-  ResetAround([&](KeltoController& model) {
-    kelto_controller_swap_tracks(&model, static_cast<std::uint64_t>(index_a),
-                                 static_cast<std::uint64_t>(index_b));
-  });
 }
 
 void TrackListViewModel::deleteTrack(int at_index) {
-  if (project_ == nullptr || at_index < 0 || IsRecording()) {
-    return;
+  if (project_ != nullptr && at_index >= 0) {
+    project_->Apply(edit::DeleteTrack{static_cast<std::uint64_t>(at_index)});
   }
-  ResetAround([&](KeltoController& model) {
-    kelto_controller_delete_track(&model, static_cast<std::uint64_t>(at_index));
-  });
-  // The track may have taken selected clips with it.
-  emit project_->hasSelectedClipsChanged();
 }
 
 void TrackListViewModel::changeTrackName(int track_id, const QString& name) {
-  if (project_ == nullptr) {
-    return;
+  if (project_ != nullptr) {
+    project_->Apply(edit::RenameTrack{static_cast<std::uint64_t>(track_id), name.toStdString()});
   }
-  kelto_controller_set_track_name(project_->GetModel(), static_cast<std::uint64_t>(track_id),
-                                  name.toUtf8().constData());
-  if (TrackViewModel* item = ItemWithId(track_id)) {
-    emit item->nameChanged();
-  }
-  project_->UpdateUndoRedoState();
 }
 
 void TrackListViewModel::selectTrack(int track_id) {
-  if (project_ == nullptr) {
-    return;
+  if (project_ != nullptr) {
+    project_->Apply(edit::SelectTrack{static_cast<std::uint64_t>(track_id)});
   }
-  kelto_controller_select_track(project_->GetModel(), static_cast<std::uint64_t>(track_id));
-  EmitOnEveryItem(&TrackViewModel::isSelectedChanged);
-  emit project_->deselectChapter();
 }
 
 void TrackListViewModel::armTrackForRecording(int track_id) {
-  if (project_ == nullptr || IsRecording()) {
-    return;
+  if (project_ != nullptr) {
+    project_->Apply(edit::ArmTrack{static_cast<std::uint64_t>(track_id)});
   }
-  kelto_controller_arm_track_for_recording(project_->GetModel(),
-                                           static_cast<std::uint64_t>(track_id));
-  EmitOnEveryItem(&TrackViewModel::isArmedForRecordingChanged);
-  UpdateTrackChannelsInAudioEngine();
 }
 
 void TrackListViewModel::toggleMuteForTrack(int track_id) {
-  if (project_ == nullptr) {
-    return;
+  if (project_ != nullptr) {
+    project_->Apply(edit::ToggleMute{static_cast<std::uint64_t>(track_id)});
   }
-  kelto_track_toggle_mute(project_->GetModel(), static_cast<std::uint64_t>(track_id));
-  EmitOnEveryItem(&TrackViewModel::isMuteChanged);
-  UpdateTrackChannelsInAudioEngine();
 }
 
 void TrackListViewModel::toggleSoloForTrack(int track_id) {
-  if (project_ == nullptr) {
-    return;
+  if (project_ != nullptr) {
+    project_->Apply(edit::ToggleSolo{static_cast<std::uint64_t>(track_id)});
   }
-  kelto_track_toggle_solo(project_->GetModel(), static_cast<std::uint64_t>(track_id));
-  EmitOnEveryItem(&TrackViewModel::isSoloChanged);
-  UpdateTrackChannelsInAudioEngine();
 }
 
 void TrackListViewModel::selectClips(int from_index, int to_index, double from_sec, double to_sec,
                                      SelectionStyleClass::Value selection_style) {
   if (project_ != nullptr) {
-    project_->SelectClips(from_index, to_index, from_sec, to_sec, selection_style);
+    project_->Apply(edit::SelectClips{from_index, to_index, from_sec, to_sec,
+                                      static_cast<std::uint64_t>(selection_style)});
+  }
+}
+
+template <typename RegionEdit>
+void TrackListViewModel::ApplyToRegion(int from_index, int to_index, double from_sec,
+                                       double to_sec) {
+  if (project_ != nullptr && from_index >= 0 && to_index >= 0) {
+    project_->Apply(RegionEdit{static_cast<std::uint64_t>(from_index),
+                               static_cast<std::uint64_t>(to_index), from_sec, to_sec});
   }
 }
 
 void TrackListViewModel::cutClipsInRegion(int from_index, int to_index, double from_sec,
                                           double to_sec) {
-  if (project_ == nullptr || from_index < 0 || to_index < 0 || IsRecording()) {
-    return;
-  }
-  emit project_->clipsWillReload({});
-  kelto_controller_cut_clips_in_region(project_->GetModel(), static_cast<std::uint64_t>(from_index),
-                                       static_cast<std::uint64_t>(to_index), from_sec, to_sec);
-  emit project_->clipsDidReload({});
-  project_->UpdateUndoRedoState();
-  project_->UpdateCopyPasteState();
+  ApplyToRegion<edit::CutRegion>(from_index, to_index, from_sec, to_sec);
 }
 
 void TrackListViewModel::deleteClipsInRegion(int from_index, int to_index, double from_sec,
                                              double to_sec) {
-  if (project_ == nullptr || from_index < 0 || to_index < 0 || IsRecording()) {
-    return;
-  }
-  emit project_->clipsWillReload({});
-  kelto_controller_delete_clips_in_region(project_->GetModel(),
-                                          static_cast<std::uint64_t>(from_index),
-                                          static_cast<std::uint64_t>(to_index), from_sec, to_sec);
-  emit project_->clipsDidReload({});
-  project_->UpdateUndoRedoState();
-  emit project_->hasSelectedClipsChanged();
+  ApplyToRegion<edit::DeleteRegion>(from_index, to_index, from_sec, to_sec);
 }
 
 void TrackListViewModel::copyClipsInRegion(int from_index, int to_index, double from_sec,
                                            double to_sec) {
-  if (project_ == nullptr || from_index < 0 || to_index < 0) {
-    return;
-  }
-  kelto_controller_copy_clips_in_region(project_->GetModel(),
-                                        static_cast<std::uint64_t>(from_index),
-                                        static_cast<std::uint64_t>(to_index), from_sec, to_sec);
-  emit project_->canPasteChanged();
+  ApplyToRegion<edit::CopyRegion>(from_index, to_index, from_sec, to_sec);
 }
 
 }  // namespace vorrand::vexal

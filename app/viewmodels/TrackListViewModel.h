@@ -53,26 +53,17 @@ class TrackListViewModel : public vorrand::vexal::ProjectListModel {
                                        double to_sec);
   Q_INVOKABLE void copyClipsInRegion(int from_index, int to_index, double from_sec, double to_sec);
 
-  // Gains under the solo and mute rule, the armed track's input gain and the plugin slot layout.
-  void UpdateTrackChannelsInAudioEngine();
-
  signals:
   void projectChanged();
   void numberOfTracksChanged();
   void trackAdded(int trackId, int index);
 
  private:
-  void beginTracksReset();
-  void endTracksReset();
   std::vector<std::unique_ptr<QObject>> MakeItems() override;
   void ItemsRebuilt() override;
-  bool IsRecording() const;
-  TrackViewModel* ItemWithId(int track_id) const;
-  template <typename Signal>
-  void EmitOnEveryItem(Signal signal) const;
-  // Runs `change` inside a reset, then pushes the channels and the undo state.
-  template <typename Change>
-  void ResetAround(Change change);
+  void FollowChange(const ProjectChange& change);
+  template <typename RegionEdit>
+  void ApplyToRegion(int from_index, int to_index, double from_sec, double to_sec);
 
   ProjectViewModel* project_ = nullptr;
 };

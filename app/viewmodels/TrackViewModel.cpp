@@ -1,8 +1,9 @@
 #include "viewmodels/TrackViewModel.h"
 
-#include "shell/OwningCString.h"
+#include <utility>
+
+#include "support/OwningCString.h"
 #include "viewmodels/ProjectViewModel.h"
-#include "viewmodels/TrackStateToEngine.h"
 
 namespace vorrand::vexal {
 
@@ -19,12 +20,12 @@ TrackViewModel::TrackViewModel(ProjectViewModel& project, int track_id, std::uin
     : PluginSlotDataAdaptor(parent),
       project_(project),
       track_id_(track_id),
-      track_index_(track_index) {
+      track_index_(track_index),
+      shown_(Read()) {
   connect(&project_, &ProjectViewModel::trackOutputChannelsLevelChanged, this,
           &TrackViewModel::UpdateOutputLevels);
   connect(&project_, &ProjectViewModel::loadedPluginsChanged, this,
           &PluginSlotDataAdaptor::UpdateFxSlots);
-  connect(&project_, &ProjectViewModel::pluginSwapped, this, &PluginSlotDataAdaptor::UpdateFxSlots);
   connect(&project_, &ProjectViewModel::updatePluginSlotState, this,
           &PluginSlotDataAdaptor::UpdateFxSlotStates);
 }
@@ -92,18 +93,34 @@ float TrackViewModel::GetOutputLevelRightAvg() const {
 }
 
 void TrackViewModel::setInputGain(double gain) {
-  const double stored = kelto_track_set_input_gain(model_of(project_), Id(), gain);
-  if (IsArmedForRecording()) {
-    orvo_audio_engine_set_input_gain(&project_.GetAudioEngine(), static_cast<float>(stored));
-  }
-  emit inputGainChanged();
+  project_.Apply(edit::SetInputGain{Id(), gain});
 }
 
 void TrackViewModel::setOutputGain(double gain) {
-  kelto_track_set_output_gain(model_of(project_), Id(), gain);
-  // A muted track, or one silenced by another's solo, stays silent in the engine.
-  push_track_output_gain(*project_.GetModel(), project_.GetAudioEngine(), track_index_);
-  emit outputGainChanged();
+  project_.Apply(edit::SetOutputGain{Id(), gain});
+}
+
+TrackViewModel::Shown TrackViewModel::Read() const {
+  return {GetName(), IsSelected(),   IsArmedForRecording(), IsSolo(),
+          IsMute(),  GetInputGain(), GetOutputGain()};
+}
+
+void TrackViewModel::Refresh() {
+  const Shown now = Read();
+  const Shown before = std::exchange(shown_, now);
+  const std::pair<bool, void (TrackViewModel::*)()> changes[] = {
+      {now.name != before.name, &TrackViewModel::nameChanged},
+      {now.selected != before.selected, &TrackViewModel::isSelectedChanged},
+      {now.armed != before.armed, &TrackViewModel::isArmedForRecordingChanged},
+      {now.solo != before.solo, &TrackViewModel::isSoloChanged},
+      {now.mute != before.mute, &TrackViewModel::isMuteChanged},
+      {now.input_gain != before.input_gain, &TrackViewModel::inputGainChanged},
+      {now.output_gain != before.output_gain, &TrackViewModel::outputGainChanged}};
+  for (const auto& [changed, signal] : changes) {
+    if (changed) {
+      emit(this->*signal)();
+    }
+  }
 }
 
 void TrackViewModel::UpdateOutputLevels() {

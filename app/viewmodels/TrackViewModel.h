@@ -56,6 +56,8 @@ class TrackViewModel : public vorrand::vexal::PluginSlotDataAdaptor {
 
   // Asks QML to read the channel count and the four levels again.
   void UpdateOutputLevels();
+  // After an edit of the project's track settings: announces those that changed.
+  void Refresh();
 
  signals:
   void trackIdChanged();
@@ -73,11 +75,20 @@ class TrackViewModel : public vorrand::vexal::PluginSlotDataAdaptor {
   void outputLevelRightAvgChanged();
 
  private:
+  // The settings as last announced.
+  struct Shown {
+    QString name;
+    bool selected, armed, solo, mute;
+    double input_gain, output_gain;
+  };
+  Shown Read() const;
+
   std::uint64_t Id() const { return static_cast<std::uint64_t>(track_id_); }
 
   ProjectViewModel& project_;
   int track_id_;
   std::uint64_t track_index_;
+  Shown shown_;
 };
 
 }  // namespace vorrand::vexal

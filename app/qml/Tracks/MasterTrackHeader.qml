@@ -23,7 +23,7 @@ Rectangle {
         x: 10
         y: 48
         width: 182
-        slotOwner: Project
+        slotOwner: Project.masterSlots
         trackId: Project.getMasterTrackId()
         trackName: "Master"
     }

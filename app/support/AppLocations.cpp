@@ -1,4 +1,4 @@
-#include "shell/AppLocations.h"
+#include "support/AppLocations.h"
 
 #include <QCoreApplication>
 #include <QDir>

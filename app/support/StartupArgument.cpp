@@ -1,4 +1,4 @@
-#include "shell/StartupArgument.h"
+#include "support/StartupArgument.h"
 
 #include <QFileInfo>
 

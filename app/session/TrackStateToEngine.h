@@ -21,9 +21,8 @@ using MountedInstances = std::vector<std::shared_ptr<AbstractPluginInstance>>;
                                                           OrvoAudioEngine& engine,
                                                           const AudioPluginLoader& loader);
 
-// Only the output gain of the track at `row`, under the same solo and mute rule.
-void push_track_output_gain(KeltoController& controller, OrvoAudioEngine& engine,
-                            std::uint64_t row);
+// Only the gains of the above.
+void push_track_gains(KeltoController& controller, OrvoAudioEngine& engine);
 
 // Only the plugin slot layout of the above.
 [[nodiscard]] MountedInstances push_plugin_slot_layout(KeltoController& controller,

@@ -1,4 +1,4 @@
-#include "viewmodels/TrackStateToEngine.h"
+#include "session/TrackStateToEngine.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -103,12 +103,10 @@ MountedInstances push_track_state_to_engine(KeltoController& controller, OrvoAud
   return push_layout(controller, engine, loader, rows);
 }
 
-void push_track_output_gain(KeltoController& controller, OrvoAudioEngine& engine,
-                            std::uint64_t row) {
-  if (row < std::min(kelto_controller_get_number_of_tracks(&controller),
-                     orvo_get_output_channel_strip_count_max())) {
-    push_gain(controller, engine, row, any_solo(controller));
-  }
+void push_track_gains(KeltoController& controller, OrvoAudioEngine& engine) {
+  push_gains(controller, engine,
+             std::min(kelto_controller_get_number_of_tracks(&controller),
+                      orvo_get_output_channel_strip_count_max()));
 }
 
 MountedInstances push_plugin_slot_layout(KeltoController& controller, OrvoAudioEngine& engine,

@@ -1,4 +1,4 @@
-#include "shell/TerminationSignals.h"
+#include "support/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

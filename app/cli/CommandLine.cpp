@@ -1,0 +1,179 @@
+#include "cli/CommandLine.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace vorrand::vexal::cli {
+
+namespace {
+
+constexpr CommandHelp command_help[] = {
+    {"info", "  halvory-cli info PROJECT [--verbose]\n",
+     "Lists the tracks with their clips and effects, the master's effects, the chapters, the\n"
+     "total length and which audio files and plugins are missing.\n"},
+    {"export",
+     "  halvory-cli export PROJECT OUTPUT [--format mp3|wav] [--rate 44100|48000]\n"
+     "                     [--channels 1|2] [--allow-missing-plugins] [--verbose]\n",
+     "Renders the project as the export window does: an MP3 with the project's chapters, or a\n"
+     "WAV. The format follows OUTPUT's extension unless --format names it; the defaults are\n"
+     "44100 Hz and two channels. A plugin missing from the catalogue stops the export unless\n"
+     "--allow-missing-plugins exports with its slot empty. OUTPUT appears only when complete.\n"},
+    {"help", "  halvory-cli help [COMMAND]\n", "Shows this help, or one command's.\n"},
+};
+
+constexpr const char* general_help =
+    "\n"
+    "Shows or exports a Halvory project without a window or an audio device.\n"
+    "\n"
+    "Commands:\n"
+    "  info     the project's tracks, clips, effects, chapters, length and what is missing\n"
+    "  export   the project rendered to an MP3 with its chapters, or to a WAV\n"
+    "  help     this help, or one command's\n"
+    "\n"
+    "Options:\n"
+    "  --format mp3|wav         the export's format (by default OUTPUT's extension's)\n"
+    "  --rate 44100|48000       the export's sample rate in Hz (44100)\n"
+    "  --channels 1|2           mono or stereo (2)\n"
+    "  --allow-missing-plugins  export with the slots of missing plugins empty\n"
+    "  --verbose                show the engine's diagnostic lines on standard error\n"
+    "  -h, --help               show this help and exit\n"
+    "  --version                show the version and exit\n"
+    "\n"
+    "Exit codes: 0 done, 1 the export failed while writing, 2 wrong arguments, 3 the project\n"
+    "file is missing or unreadable, 4 it is damaged, 5 it was saved by a newer version,\n"
+    "6 an audio file is missing or unreadable, 7 a plugin is missing, 8 the output cannot be\n"
+    "written, 130 cancelled by Ctrl+C or SIGTERM.\n";
+
+}  // namespace
+
+const CommandHelp* find_command(const QString& name) {
+  for (const CommandHelp& command : command_help) {
+    if (name == command.name) {
+      return &command;
+    }
+  }
+  return nullptr;
+}
+
+void print_help(const CommandHelp* command) {
+  std::fputs("Usage:\n", stdout);
+  if (command != nullptr) {
+    std::printf("%s\n%s", command->usage, command->text);
+    return;
+  }
+  for (const CommandHelp& each : command_help) {
+    std::fputs(each.usage, stdout);
+  }
+  std::fputs("  halvory-cli --help | --version\n", stdout);
+  std::fputs(general_help, stdout);
+}
+
+FILE* out = stdout;
+
+void print_line(const QString& line) {
+  std::fprintf(out, "%s\n", line.toLocal8Bit().constData());
+}
+
+void fail_message(const QString& message) {
+  std::fprintf(stderr, "halvory-cli: %s\n", message.toLocal8Bit().constData());
+}
+
+std::optional<Options> parse(const QStringList& arguments, QString& problem) {
+  Options options;
+  QStringList positional;
+  for (int i = 1; i < arguments.size(); ++i) {
+    QString argument = arguments[i];
+    QString value;
+    const bool takes_value = argument.startsWith("--format") || argument.startsWith("--rate") ||
+                             argument.startsWith("--channels");
+    if (takes_value) {
+      const qsizetype equals = argument.indexOf('=');
+      if (equals >= 0) {
+        value = argument.mid(equals + 1);
+        argument.truncate(equals);
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      } else {
+        problem = argument + " needs a value";
+        return std::nullopt;
+      }
+    }
+    if (argument == "--format") {
+      options.format = value.toLower();
+      if (options.format != "mp3" && options.format != "wav") {
+        problem = "--format must be mp3 or wav, not '" + value + "'";
+        return std::nullopt;
+      }
+    } else if (argument == "--rate") {
+      options.rate = value.toInt();
+      if (options.rate != 44100 && options.rate != 48000) {
+        problem = "--rate must be 44100 or 48000, not '" + value + "'";
+        return std::nullopt;
+      }
+    } else if (argument == "--channels") {
+      options.channels = value.toInt();
+      if (options.channels != 1 && options.channels != 2) {
+        problem = "--channels must be 1 or 2, not '" + value + "'";
+        return std::nullopt;
+      }
+    } else if (argument == "--allow-missing-plugins") {
+      options.allow_missing_plugins = true;
+    } else if (argument == "--verbose") {
+      options.verbose = true;
+    } else if (argument == "--help" || argument == "-h") {
+      options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
+    } else if (argument.startsWith("-") && argument != "-") {
+      problem = "unknown option '" + argument + "'";
+      return std::nullopt;
+    } else {
+      positional << argument;
+    }
+  }
+  if (options.version) {
+    return options;
+  }
+  if (!positional.isEmpty() && positional.first() == "help") {
+    options.help = true;
+    positional.removeFirst();
+    if (positional.size() > 1) {
+      problem = "help takes one COMMAND at most";
+      return std::nullopt;
+    }
+  }
+  if (options.help) {
+    options.command = positional.value(0);
+    if (!options.command.isEmpty() && find_command(options.command) == nullptr) {
+      problem = "unknown command '" + options.command + "'";
+      return std::nullopt;
+    }
+    return options;
+  }
+  if (positional.isEmpty()) {
+    problem = "no command given";
+    return std::nullopt;
+  }
+  options.command = positional.takeFirst();
+  const qsizetype wanted = options.command == "info" ? 1 : options.command == "export" ? 2 : -1;
+  if (wanted < 0) {
+    problem = "unknown command '" + options.command + "'";
+    return std::nullopt;
+  }
+  if (positional.size() != wanted) {
+    problem = options.command == "info" ? "info takes one PROJECT"
+                                        : "export takes a PROJECT and an OUTPUT";
+    return std::nullopt;
+  }
+  options.project = positional[0];
+  if (wanted == 2) {
+    options.output = positional[1];
+    if (options.format.isEmpty()) {
+      options.format = options.output.endsWith(".wav", Qt::CaseInsensitive) ? "wav" : "mp3";
+    }
+  }
+  return options;
+}
+
+}  // namespace vorrand::vexal::cli

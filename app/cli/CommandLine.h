@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <optional>
+
+// The command line's commands, options, help and output (namespace vorrand::vexal::cli).
+namespace vorrand::vexal::cli {
+
+// Distinct so that scripts can tell the failures apart.
+enum ExitCode {
+  Success = 0,
+  ExportFailed = 1,
+  UsageError = 2,
+  ProjectUnreadable = 3,
+  ProjectCorrupted = 4,
+  ProjectTooNew = 5,
+  AudioFileMissing = 6,
+  PluginMissing = 7,
+  OutputUnwritable = 8,
+  Cancelled = 130,
+};
+
+// One entry per command: its usage line(s) and what it does, for "help COMMAND".
+struct CommandHelp {
+  const char* name;
+  const char* usage;
+  const char* text;
+};
+
+const CommandHelp* find_command(const QString& name);
+// Every command's usage, or with a command named, its usage and what it does.
+void print_help(const CommandHelp* command);
+
+struct Options {
+  QString command;
+  QString project;
+  QString output;
+  QString format;
+  int rate = 44100;
+  int channels = 2;
+  bool allow_missing_plugins = false;
+  bool verbose = false;
+  bool help = false;
+  bool version = false;
+};
+
+// The options of `arguments` (the program's name first), or none with `problem` set.
+std::optional<Options> parse(const QStringList& arguments, QString& problem);
+
+// What the program prints for the user; the libraries' diagnostics go elsewhere.
+extern FILE* out;
+void print_line(const QString& line);
+void fail_message(const QString& message);
+
+}  // namespace vorrand::vexal::cli

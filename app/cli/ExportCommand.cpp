@@ -1,0 +1,132 @@
+#include "cli/ExportCommand.h"
+
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+namespace vorrand::vexal::cli {
+
+namespace {
+
+// A bar redrawn in place on a terminal; otherwise a line per whole percent.
+class ProgressPrinter {
+ public:
+  ProgressPrinter() : terminal_(::isatty(::fileno(out)) != 0) {}
+
+  void Show(double fraction) {
+    const int percent = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 100);
+    if (percent == last_percent_) {
+      return;
+    }
+    last_percent_ = percent;
+    if (terminal_) {
+      constexpr int width = 40;
+      const int filled = percent * width / 100;
+      std::fprintf(out, "\rExporting [%s%s] %3d%%", std::string(filled, '#').c_str(),
+                   std::string(width - filled, '-').c_str(), percent);
+    } else {
+      std::fprintf(out, "Exporting: %d%%\n", percent);
+    }
+    std::fflush(out);
+  }
+
+  void End() {
+    if (terminal_ && last_percent_ >= 0) {
+      std::fprintf(out, "\n");
+      std::fflush(out);
+    }
+  }
+
+ private:
+  bool terminal_;
+  int last_percent_ = -1;
+};
+
+}  // namespace
+
+std::optional<QString> reserve_partial_file(const QString& output, QString& problem) {
+  const QFileInfo target(output);
+  if (target.isDir()) {
+    problem = QString("cannot write \"%1\": it is a folder").arg(output);
+    return std::nullopt;
+  }
+  if (target.exists() && !target.isWritable()) {
+    problem = QString("cannot write \"%1\": the file is read-only").arg(output);
+    return std::nullopt;
+  }
+  const QFileInfo folder(target.absolutePath());
+  if (!folder.isDir()) {
+    problem = QString("cannot write \"%1\": the folder \"%2\" does not exist")
+                  .arg(output, folder.absoluteFilePath());
+    return std::nullopt;
+  }
+  QTemporaryFile partial(target.absolutePath() + "/." + target.fileName() + ".XXXXXX.part");
+  partial.setAutoRemove(false);
+  if (!partial.open()) {
+    problem = QString("cannot write \"%1\": the folder \"%2\" is not writable")
+                  .arg(output, folder.absoluteFilePath());
+    return std::nullopt;
+  }
+  return partial.fileName();
+}
+
+int run_export(HeadlessProject& headless, const Options& options, const QString& partial) {
+  ProjectSession& session = headless.session();
+  const auto& unreadable = session.UnreadableAudio();
+  if (!unreadable.empty()) {
+    for (const std::string& name : unreadable) {
+      const QString file = QString::fromStdString(name);
+      fail_message(QString("audio file %1: \"%2\"")
+                       .arg(QString(QFileInfo::exists(file) ? "unreadable" : "missing"), file));
+    }
+    return AudioFileMissing;
+  }
+  const auto missing_plugins = headless.MissingPlugins();
+  for (const auto& plugin : missing_plugins) {
+    fail_message(
+        QString("%1 plugin \"%2\" (%3) on the %4%5")
+            .arg(QString(options.allow_missing_plugins ? "warning: missing" : "missing"),
+                 plugin.name, plugin.id, plugin.place,
+                 QString(options.allow_missing_plugins ? ", exported with that slot empty" : "")));
+  }
+  if (!missing_plugins.empty() && !options.allow_missing_plugins) {
+    fail_message("add --allow-missing-plugins to export with those slots empty");
+    return PluginMissing;
+  }
+
+  ProgressPrinter progress;
+  bool finished = false;
+  QString finished_path;
+  QString error;
+  headless.OnNotice([&](const SessionNotice& notice) {
+    if (notice.kind == SessionNotice::Kind::ExportProgress && notice.progress >= 0) {
+      progress.Show(notice.progress);
+    } else if (notice.kind == SessionNotice::Kind::ExportFinished) {
+      finished = true;
+      finished_path = QString::fromStdString(notice.text);
+      error = QString::fromStdString(notice.detail);
+    }
+  });
+  session.Export(
+      {partial.toStdString(), options.format.toUpper() != "WAV", options.rate, options.channels});
+  headless.RunUntil([&] { return finished; });
+  if (!finished) {
+    progress.End();
+    return Cancelled;  // the caller ends the worker before the partial file goes
+  }
+  if (!error.isEmpty() || finished_path.isEmpty()) {
+    progress.End();
+    fail_message(QString("export to \"%1\" failed: %2")
+                     .arg(options.output, error.isEmpty() ? "it was cancelled" : error));
+    return ExportFailed;
+  }
+  progress.Show(1.0);
+  progress.End();
+  return Success;
+}
+
+}  // namespace vorrand::vexal::cli

@@ -1,0 +1,119 @@
+#include "cli/ProjectInfo.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+#include "cli/CommandLine.h"
+#include "support/OwningCString.h"
+
+namespace vorrand::vexal::cli {
+
+namespace {
+
+QString time_text(double seconds) {
+  const auto millis = static_cast<long long>(std::llround(std::max(0.0, seconds) * 1000));
+  return QString("%1:%2.%3")
+      .arg(millis / 60000)
+      .arg((millis / 1000) % 60, 2, 10, QChar('0'))
+      .arg(millis % 1000, 3, 10, QChar('0'));
+}
+
+QString owned(char* text) {
+  return q_string_from_owning_c_string(text, kelto_c_string_release);
+}
+
+void print_effects(HeadlessProject& headless, std::int64_t owner, const QString& indent) {
+  KeltoController& model = headless.session().model();
+  const auto slot_count = orvo_get_plugin_slot_count_max_per_output_channel();
+  bool any = false;
+  for (std::uint64_t slot = 0; slot < slot_count; ++slot) {
+    const std::int64_t id = kelto_controller_get_plugin_slot_id(&model, owner, slot);
+    if (id < 0) {
+      continue;
+    }
+    const auto slot_id = static_cast<std::uint64_t>(id);
+    QString line = QString("%1effect slot %2: %3 (%4)")
+                       .arg(indent)
+                       .arg(slot + 1)
+                       .arg(owned(kelto_controller_copy_plugin_name(&model, slot_id)),
+                            owned(kelto_controller_copy_plugin_description_id(&model, slot_id)));
+    if (kelto_controller_get_is_plugin_bypassed(&model, slot_id)) {
+      line += ", bypassed";
+    }
+    if (!headless.session().loader().GetLoadedPlugin(slot_id)) {
+      line += ", MISSING";
+    }
+    print_line(line);
+    any = true;
+  }
+  if (!any) {
+    print_line(indent + "no effects");
+  }
+}
+
+}  // namespace
+
+void print_info(HeadlessProject& headless, const QString& path) {
+  KeltoController& model = headless.session().model();
+  print_line("Project: " + QFileInfo(path).absoluteFilePath());
+  const std::uint64_t tracks = kelto_controller_get_number_of_tracks(&model);
+  double length = 0;
+  QStringList lines;
+  for (std::uint64_t row = 0; row < tracks; ++row) {
+    const auto track =
+        static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&model, row));
+    const std::uint64_t clips = kelto_controller_get_number_of_clips(&model, track);
+    for (std::uint64_t i = 0; i < clips; ++i) {
+      const auto clip =
+          static_cast<std::uint64_t>(kelto_controller_get_clip_id_at_index(&model, track, i));
+      length = std::max(length, kelto_clip_get_track_region(&model, clip).to_sec);
+    }
+  }
+  print_line(QString("Length: %1 (%2 s)").arg(time_text(length)).arg(length, 0, 'f', 3));
+  print_line(QString("Tracks: %1").arg(tracks));
+  for (std::uint64_t row = 0; row < tracks; ++row) {
+    const auto track =
+        static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&model, row));
+    const std::uint64_t clips = kelto_controller_get_number_of_clips(&model, track);
+    print_line(QString("  %1. %2: %3 clip(s)")
+                   .arg(row + 1)
+                   .arg(owned(kelto_track_copy_name(&model, track)))
+                   .arg(clips));
+    for (std::uint64_t i = 0; i < clips; ++i) {
+      const auto clip =
+          static_cast<std::uint64_t>(kelto_controller_get_clip_id_at_index(&model, track, i));
+      const KeltoAudioRegion placed = kelto_clip_get_track_region(&model, clip);
+      print_line(QString("     clip %1: %2 to %3, %4")
+                     .arg(i + 1)
+                     .arg(time_text(placed.from_sec), time_text(placed.to_sec),
+                          owned(kelto_clip_get_source_audio_id(&model, clip))));
+    }
+    print_effects(headless, static_cast<std::int64_t>(track), "     ");
+  }
+  print_line("Master:");
+  print_effects(headless, -1, "     ");
+  const std::uint64_t chapters = kelto_controller_get_number_of_chapters(&model);
+  print_line(QString("Chapters: %1").arg(chapters));
+  for (std::uint64_t i = 0; i < chapters; ++i) {
+    const auto chapter =
+        static_cast<std::uint64_t>(kelto_controller_get_chapter_id_at_index(&model, i));
+    print_line(QString("  %1. %2 %3")
+                   .arg(i + 1)
+                   .arg(time_text(kelto_chapter_from_sec(&model, chapter)),
+                        owned(kelto_chapter_copy_title(&model, chapter))));
+  }
+  const auto& unreadable = headless.session().UnreadableAudio();
+  print_line(QString("Missing audio files: %1").arg(unreadable.size()));
+  for (const std::string& file : unreadable) {
+    print_line("  " + QString::fromStdString(file));
+  }
+  const auto plugins = headless.MissingPlugins();
+  print_line(QString("Missing plugins: %1").arg(plugins.size()));
+  for (const auto& plugin : plugins) {
+    print_line(QString("  %1 (%2) on the %3").arg(plugin.name, plugin.id, plugin.place));
+  }
+}
+
+}  // namespace vorrand::vexal::cli

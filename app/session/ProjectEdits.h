@@ -1,0 +1,169 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "kelto.h"
+#include "session/ProjectChange.h"
+
+// Every change a user makes to a project, as values the session applies in one place. Tracks
+// are named by id unless a field says row; times are in seconds on the timeline.
+namespace vorrand::vexal::edit {
+
+struct AddTrack {
+  std::uint64_t row;
+};
+struct SwapTracks {
+  std::uint64_t row_a, row_b;
+};
+struct DeleteTrack {
+  std::uint64_t row;
+};
+struct RenameTrack {
+  std::uint64_t track;
+  std::string name;
+};
+struct SelectTrack {
+  std::uint64_t track;
+};
+struct ArmTrack {
+  std::uint64_t track;
+};
+struct ToggleMute {
+  std::uint64_t track;
+};
+struct ToggleSolo {
+  std::uint64_t track;
+};
+struct SetInputGain {
+  std::uint64_t track;
+  double gain;
+};
+struct SetOutputGain {
+  std::uint64_t track;
+  double gain;
+};
+
+struct SelectClip {
+  std::uint64_t clip;
+};
+// Applies a selection style (SelectionStyleClass) to the clips of rows [first, last] within the
+// times; a negative `to` means to the end.
+struct SelectClips {
+  int first_row, last_row;
+  double from, to;
+  std::uint64_t style;
+};
+struct SelectAllClips {};
+struct DeselectAllClips {};
+struct AdjustClipRegion {
+  std::uint64_t clip;
+  double from, to;
+};
+struct CutClipByRegion {
+  std::uint64_t clip;
+  double from, to;
+};
+struct ShiftSelectedClips {
+  std::int64_t rows;
+  double seconds;
+};
+struct DeleteClip {
+  std::uint64_t clip;
+};
+struct DeleteSelectedClips {};
+struct RemoveGap {
+  std::uint64_t track;
+  double at;
+};
+struct SetFadeIn {
+  std::uint64_t clip;
+  double length;
+};
+struct SetFadeOut {
+  std::uint64_t clip;
+  double length;
+};
+struct SetFadeOfSelectedClips {
+  bool fade_in;
+  double length;
+};
+struct SplitClipsAt {
+  double at;
+  bool selected_only;
+};
+struct ImportClip {
+  std::uint64_t row;
+  std::string audio;
+  double duration, at;
+};
+// The region's rows [first, last] between the times.
+struct CutRegion {
+  std::uint64_t first_row, last_row;
+  double from, to;
+};
+struct DeleteRegion {
+  std::uint64_t first_row, last_row;
+  double from, to;
+};
+struct CopyRegion {
+  std::uint64_t first_row, last_row;
+  double from, to;
+};
+struct CopySelectedClips {};
+struct CutSelectedClips {};
+struct Paste {
+  double at;
+};
+
+struct AddChapter {
+  double at;
+};
+struct DeleteChapter {
+  std::uint64_t chapter;
+};
+struct DeleteSelectedChapters {};
+struct MoveChapter {
+  std::uint64_t chapter;
+  double to;
+};
+struct RenameChapter {
+  std::uint64_t chapter;
+  std::string title;
+};
+struct SelectChapter {
+  std::uint64_t chapter;
+};
+struct DeselectChapter {};
+
+struct SetMasterGain {
+  double gain;
+};
+struct Undo {};
+struct Redo {};
+
+}  // namespace vorrand::vexal::edit
+
+namespace vorrand::vexal {
+
+using ProjectEdit = std::variant<
+    edit::AddTrack, edit::SwapTracks, edit::DeleteTrack, edit::RenameTrack, edit::SelectTrack,
+    edit::ArmTrack, edit::ToggleMute, edit::ToggleSolo, edit::SetInputGain, edit::SetOutputGain,
+    edit::SelectClip, edit::SelectClips, edit::SelectAllClips, edit::DeselectAllClips,
+    edit::AdjustClipRegion, edit::CutClipByRegion, edit::ShiftSelectedClips, edit::DeleteClip,
+    edit::DeleteSelectedClips, edit::RemoveGap, edit::SetFadeIn, edit::SetFadeOut,
+    edit::SetFadeOfSelectedClips, edit::SplitClipsAt, edit::ImportClip, edit::CutRegion,
+    edit::DeleteRegion, edit::CopyRegion, edit::CopySelectedClips, edit::CutSelectedClips,
+    edit::Paste, edit::AddChapter, edit::DeleteChapter, edit::DeleteSelectedChapters,
+    edit::MoveChapter, edit::RenameChapter, edit::SelectChapter, edit::DeselectChapter,
+    edit::SetMasterGain, edit::Undo, edit::Redo>;
+
+// What `edit` may touch (the first group of ProjectChange), before it runs.
+ProjectChange scope_of(const ProjectEdit& edit, KeltoController& model);
+// Whether the edit may run while a recording grows a clip.
+bool allowed_while_recording(const ProjectEdit& edit);
+// Runs the edit on the model; answers its scope with what it answered (new id, length).
+ProjectChange run_edit(const ProjectEdit& edit, KeltoController& model);
+
+}  // namespace vorrand::vexal

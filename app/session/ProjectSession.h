@@ -1,0 +1,200 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "hosting/abstract_plugin_instance.h"
+#include "hosting/audio_plugin_loader.h"
+#include "hosting/audio_plugin_scanner.h"
+#include "kelto.h"
+#include "orvo.h"
+#include "session/ProjectChange.h"
+#include "session/ProjectEdits.h"
+
+namespace vorrand::vexal {
+
+// What opening a project file answers: the model's result codes.
+namespace open_result {
+constexpr std::uint64_t success = 0;
+constexpr std::uint64_t damaged = 1001;  // not a project, or a damaged one
+constexpr std::uint64_t too_new = 1002;  // saved by a newer version
+}  // namespace open_result
+
+// One open project: the model, the engine, the plugin loader and the catalogue, created and
+// destroyed here in the one order that never leaves the audio thread or an export with a
+// dangling object. It keeps the three parties in step (the model, the engine and the live plugin
+// instances), applies every edit, follows the engine's events from the tick and tells its
+// observer what changed. Plain C++; UI thread only.
+class ProjectSession {
+ public:
+  // `plugin_catalogue` is the scanner's list of known plugins.
+  explicit ProjectSession(const std::string& plugin_catalogue);
+  ~ProjectSession();
+  ProjectSession(const ProjectSession&) = delete;
+  ProjectSession& operator=(const ProjectSession&) = delete;
+
+  void SetObserver(SessionObserver* observer) { observer_ = observer; }
+  KeltoController& model() { return *controller_; }
+  OrvoAudioEngine& engine() { return *engine_; }
+  AudioPluginLoader& loader() { return loader_; }
+  AudioPluginScanner& scanner() { return scanner_; }
+
+  // Edits: the observer hears the scope before and the change after; an edit that a running
+  // recording forbids changes nothing and answers an empty change.
+  ProjectChange Apply(const ProjectEdit& edit);
+  bool IsPlaying() const;
+  bool IsRecording() const;
+  // Where the last clip ends, never shrinking while the project stays open.
+  double EndOfContent() const { return end_of_content_; }
+
+  // Files. Open answers the model's result (0 for success); the project stays as it was when
+  // the file does not open.
+  std::uint64_t Open(const std::string& path);
+  void New();
+  bool Save(const std::string& path);
+  bool HasUnsavedChanges(const std::string& project_path);
+  // Writes the autosave once anything differs from `project_path`, and after that on every call.
+  // An autosave left by an earlier run is kept under a dated name first; answers that name.
+  std::optional<std::string> AutoSave(const std::string& project_path,
+                                      const std::string& autosave_path);
+
+  // The 8 ms tick: the engine's events, the device's state, a growing recording, the playback
+  // sequence, a waiting export, the version check and the plugin scan.
+  void Tick();
+
+  // Transport.
+  void MovePlayheadTo(double seconds);
+  double Playhead() const;
+  void StartPlayback();
+  void StopPlayback();
+  // Records into a new file in `directory` on the armed track; false with an alert when it
+  // cannot start.
+  bool StartRecording(const std::string& directory);
+  void StopRecording();
+
+  // Imports `path` onto the track at `row` (the selected track for -1) at `at` seconds (the
+  // playhead for a negative time), once the engine has read its start.
+  void Import(const std::string& path, int row, double at);
+  struct ExportRequest {
+    std::string path;
+    bool is_mp3 = true;
+    int sample_rate = 0;
+    int channel_count = 0;
+  };
+  // Starts once every audio file of the project is read; one export at a time.
+  void Export(const ExportRequest& request);
+  // Cancels a running export and drops one waiting for audio, reporting nothing.
+  void CancelExport();
+  double ExportProgress() const { return export_progress_; }
+  // Whether audio files of the open project are still being read, and those that could not be.
+  bool IsAudioPending() const {
+    return !pending_buffer_ids_.empty() || !decoding_buffer_ids_.empty();
+  }
+  const std::vector<std::string>& UnreadableAudio() const { return unreadable_audio_; }
+
+  // Plugin slots; a row of -1 is the master.
+  void LoadPlugin(const std::string& plugin_id, int row, int slot);
+  void ShowPluginEditor(int row, int slot, bool show);
+  void BypassPlugin(int row, int slot, bool bypass);
+  void SwapPlugins(int row_a, int slot_a, int row_b, int slot_b);
+  void UnloadPlugin(int row, int slot);
+  void UnloadAllPlugins();
+  // Sends gains, mute, solo and the slot layout of every track to the engine.
+  void PushTrackStateToEngine();
+  std::size_t KeptAlivePluginCount() const { return kept_alive_plugins_.size(); }
+  struct ScanFiles {
+    std::string scanner, catalogue, blacklist;
+    std::vector<std::string> folders;
+  };
+  bool ScanPlugins(const ScanFiles& files);
+  void CancelPluginScan() { scanner_.CancelPluginScan(); }
+
+  // The update check: started with the settings file; the tick tells of a newer version once.
+  void StartVersionCheck(const std::string& settings, const char* version, const char* build);
+  void IgnoreLatestVersion(const std::string& settings);
+
+ private:
+  struct Channel {
+    bool valid = false;
+    std::int64_t index = -1;     // engine channel: a track row, or -1 for the master
+    std::int64_t track_id = -1;  // model owner: a track id, or -1 for the master
+  };
+  struct Snapshot;
+  Snapshot Take();
+  void Notify(const SessionNotice& notice);
+  void Notify(SessionNotice::Kind kind, std::string text, std::string title = {});
+  void Edited(const ProjectChange& change);
+
+  // Files and reload.
+  void Reload(std::uint64_t (*load)(KeltoController*, const char*), const std::string& path,
+              std::uint64_t* result);
+  void MountProjectPlugins();
+  void LoadProjectAudio();
+  void StorePluginStatesInModel();
+
+  // The tick's steps.
+  void HandleEngineUpdates();
+  void HandleEngineUpdate(const OrvoAudioEngineUpdate& update);
+  void HandleBufferCreated(const std::string& buffer, double duration);
+  void HandleImportFailed(const std::string& path, const std::string& error);
+  void ReportUnreadableAudio();
+  void HandleExportFinished(const std::string& path, const std::string& error);
+  void FollowDevice();
+  void GrowRecordingClip();
+  void ResetPlaybackSequence();
+  void StartExportWhenAudioIsRead();
+  void StartExport();
+  void CancelWaitingExport();
+  void CheckVersion();
+
+  // Plugins.
+  Channel ChannelOfRow(int row) const;
+  std::int64_t SlotIdAt(const Channel& channel, int slot) const;
+  std::shared_ptr<AbstractPluginInstance> CreateInstance(
+      const std::shared_ptr<AbstractPluginDescription>& description);
+  void KeepMountedPluginAlive(std::shared_ptr<AbstractPluginInstance> instance);
+  void DropMountedPlugin(const AbstractPluginInstance* instance);
+
+  AudioPluginScanner scanner_;
+  AudioPluginLoader loader_;
+  OrvoAudioEngine* engine_;
+  KeltoController* controller_;
+  SessionObserver* observer_ = nullptr;
+
+  double end_of_content_ = 0;
+  double export_progress_ = -1;
+  std::optional<ExportRequest> waiting_export_;
+  bool export_requested_ = false;
+  std::string exporting_path_;  // the file the running export writes
+  std::vector<std::unique_ptr<AbstractPluginInstance>> export_plugin_instances_;
+
+  // Imports asked for and not yet reported, per file, oldest first. One asked for before a
+  // reload carries the reload number it was made under and only redraws when it arrives later.
+  struct ImportRequest {
+    int row = -1;
+    double at = 0;
+    std::uint64_t reload = 0;
+  };
+  std::unordered_map<std::string, std::vector<ImportRequest>> import_requests_;
+  std::uint64_t reload_count_ = 0;
+  std::unordered_set<std::string> pending_buffer_ids_;
+  std::unordered_set<std::string> decoding_buffer_ids_;
+  std::vector<std::string> unreadable_audio_;
+  std::vector<std::string> unreadable_reasons_;  // why each of the above could not be read
+  std::vector<std::shared_ptr<AbstractPluginInstance>> kept_alive_plugins_;
+
+  // The device's rate and block size last seen by the tick, to notice a device start.
+  std::uint32_t engine_sample_rate_ = 0;
+  std::uint32_t engine_buffer_size_ = 0;
+  std::unordered_set<std::string> autosaves_written_;
+  std::string prompted_version_;
+  const char* running_version_ = "";
+  bool scanning_ = false;
+};
+
+}  // namespace vorrand::vexal

@@ -1,0 +1,306 @@
+// The session's imports, exports and recordings, and the reading of a project's audio files.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "session/OwnedText.h"
+#include "session/ProjectSession.h"
+
+namespace vorrand::vexal {
+
+namespace {
+
+int next_recording_number() {
+  static int counter = 0;
+  return ++counter;
+}
+
+bool is_writable_directory(const std::string& directory) {
+  std::error_code error;
+  std::filesystem::create_directories(directory, error);
+  if (error) {
+    return false;
+  }
+  std::string probe = (std::filesystem::path(directory) / ".halvory-write-test-XXXXXX").string();
+  const int file = mkstemp(probe.data());
+  if (file < 0) {
+    return false;
+  }
+  close(file);
+  unlink(probe.c_str());
+  return true;
+}
+
+// "Recording-20261215-083000-1.wav"
+std::string recording_name() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  return std::string("Recording-") + stamp + "-" + std::to_string(next_recording_number()) + ".wav";
+}
+
+}  // namespace
+
+void ProjectSession::HandleBufferCreated(const std::string& buffer, double duration) {
+  if (pending_buffer_ids_.erase(buffer) != 0) {
+    Notify(SessionNotice::Kind::BufferUpdated, buffer);
+    if (pending_buffer_ids_.empty()) {
+      ResetPlaybackSequence();
+      ReportUnreadableAudio();
+    }
+    return;
+  }
+  const auto requests = import_requests_.find(buffer);
+  if (requests == import_requests_.end()) {
+    Notify(SessionNotice::Kind::BufferUpdated, buffer);
+    return;
+  }
+  const ImportRequest request = requests->second.front();
+  requests->second.erase(requests->second.begin());
+  if (requests->second.empty()) {
+    import_requests_.erase(requests);
+  }
+  if (request.reload != reload_count_) {
+    // Asked for under a project that is no longer open.
+    Notify(SessionNotice::Kind::BufferUpdated, buffer);
+    return;
+  }
+  // A file already in memory sends no more word; one still being read holds up an export.
+  if (orvo_audio_engine_is_buffer_complete(engine_, buffer.c_str())) {
+    Notify(SessionNotice::Kind::Info, {});
+  } else {
+    decoding_buffer_ids_.insert(buffer);
+  }
+  const ProjectChange change = Apply(
+      edit::ImportClip{static_cast<std::uint64_t>(request.row), buffer, duration, request.at});
+  if (change.new_id < 0) {
+    Notify(SessionNotice::Kind::Error,
+           "Failed to import \"" + buffer + "\": the target track no longer exists",
+           "File Import Failed");
+  }
+}
+
+void ProjectSession::HandleImportFailed(const std::string& path, const std::string& error) {
+  decoding_buffer_ids_.erase(path);
+  const auto requests = import_requests_.find(path);
+  if (requests != import_requests_.end()) {
+    requests->second.erase(requests->second.begin());
+    if (requests->second.empty()) {
+      import_requests_.erase(requests);
+    }
+  }
+  if (pending_buffer_ids_.erase(path) == 0) {
+    Notify(SessionNotice::Kind::Error, "Failed to import \"" + path + "\": " + error,
+           "File Import Failed");
+    return;
+  }
+  // A file of the project being opened: one window names them all once every file is tried.
+  unreadable_audio_.push_back(path);
+  unreadable_reasons_.push_back(error);
+  if (pending_buffer_ids_.empty()) {
+    ResetPlaybackSequence();
+    ReportUnreadableAudio();
+  }
+}
+
+void ProjectSession::ReportUnreadableAudio() {
+  if (unreadable_audio_.empty()) {
+    return;
+  }
+  std::string message =
+      "These audio files could not be loaded. Their clips stay in the project, "
+      "silent, and saving keeps their paths:";
+  for (std::size_t i = 0; i < unreadable_audio_.size(); ++i) {
+    message += "\n\"" + unreadable_audio_[i] + "\": " + unreadable_reasons_[i];
+  }
+  Notify(SessionNotice::Kind::Error, message, "Missing Audio Files");
+}
+
+void ProjectSession::Import(const std::string& path, int row, double at) {
+  if (IsRecording()) {
+    return;
+  }
+  const std::int64_t track_row =
+      row >= 0 ? row : kelto_controller_index_of_selected_track(controller_);
+  if (track_row < 0 ||
+      static_cast<std::uint64_t>(track_row) >= kelto_controller_get_number_of_tracks(controller_)) {
+    Notify(SessionNotice::Kind::Error,
+           "Failed to import \"" + path + "\": choose a track to import the file to",
+           "File Import Failed");
+    return;
+  }
+  import_requests_[path].push_back(
+      {static_cast<int>(track_row), at >= 0 ? at : Playhead(), reload_count_});
+  orvo_audio_engine_create_buffer_from_file(engine_, path.c_str());
+  Notify(SessionNotice::Kind::Info,
+         "Importing '" + std::filesystem::path(path).filename().string() + "'...");
+}
+
+void ProjectSession::Export(const ExportRequest& request) {
+  // One export at a time: its plugin copies stay alive until the engine reports it finished.
+  if (IsRecording()) {
+    return;
+  }
+  if (export_requested_ || export_progress_ != -1) {
+    Notify(SessionNotice::Kind::Warning, waiting_export_
+                                             ? "An export is already waiting for audio files."
+                                             : "An export is already running.");
+    return;
+  }
+  // A file of a project just opened or imported may still be reading: the renderer would take
+  // the missing part for silence. The tick starts the export once it is all in memory.
+  export_requested_ = true;
+  waiting_export_ = request;
+  if (IsAudioPending()) {
+    Notify(SessionNotice::Kind::Info, "Waiting for audio files to be read before exporting...");
+  }
+}
+
+void ProjectSession::StartExportWhenAudioIsRead() {
+  if (!waiting_export_ || IsAudioPending()) {
+    return;
+  }
+  if (IsRecording()) {
+    CancelWaitingExport();
+    return;
+  }
+  StartExport();
+}
+
+void ProjectSession::CancelWaitingExport() {
+  if (waiting_export_) {
+    waiting_export_.reset();
+    HandleExportFinished({}, {});  // reported as cancelled
+  }
+}
+
+void ProjectSession::StartExport() {
+  const ExportRequest request = *waiting_export_;
+  waiting_export_.reset();
+  exporting_path_ = request.path;
+  const std::unique_ptr<OrvoChapterSequence, decltype(&orvo_chapter_sequence_release)> chapters(
+      orvo_chapter_sequence_create(), &orvo_chapter_sequence_release);
+  const std::uint64_t chapter_count = kelto_controller_get_number_of_chapters(controller_);
+  for (std::uint64_t i = 0; i < chapter_count; ++i) {
+    const auto chapter =
+        static_cast<std::uint64_t>(kelto_controller_get_chapter_id_at_index(controller_, i));
+    const std::string title =
+        owned_text(kelto_chapter_copy_title(controller_, chapter), kelto_c_string_release);
+    orvo_chapter_sequence_add_chapter(chapters.get(), title.c_str(),
+                                      kelto_chapter_from_sec(controller_, chapter));
+  }
+  const std::unique_ptr<OrvoPluginSubstitutionMap, decltype(&orvo_plugin_substitution_map_release)>
+      substitutions(orvo_plugin_substitution_map_create(), &orvo_plugin_substitution_map_release);
+  export_plugin_instances_.clear();
+  constexpr int export_block_size = 256;
+  for (const auto& [slot_id, live] : loader_.GetLoadedPluginPairs()) {
+    const auto description = live->GetPluginDescription();
+    if (!description) {
+      continue;
+    }
+    auto copy = description->CreatePluginInstance(loader_, request.sample_rate,
+                                                  request.channel_count, export_block_size);
+    if (!copy) {
+      continue;
+    }
+    live->CopyPluginStateTo(*copy);
+    orvo_plugin_substitution_map_insert(substitutions.get(), live.get(), copy.get());
+    export_plugin_instances_.push_back(std::move(copy));
+  }
+  orvo_audio_engine_export_to_file(engine_, request.path.c_str(), request.is_mp3 ? 1 : 0,
+                                   static_cast<std::uint16_t>(request.channel_count),
+                                   static_cast<std::uint32_t>(request.sample_rate),
+                                   export_block_size, chapters.get(), substitutions.get());
+}
+
+void ProjectSession::HandleExportFinished(const std::string& reported_path,
+                                          const std::string& error) {
+  // An export that could not start reports no path; the message names the one asked for.
+  const std::string path =
+      reported_path.empty() && !error.empty() ? exporting_path_ : reported_path;
+  exporting_path_.clear();
+  export_progress_ = -1;
+  export_requested_ = false;
+  export_plugin_instances_.clear();
+  Notify({SessionNotice::Kind::ExportProgress, {}, {}, {}, export_progress_});
+  Notify({SessionNotice::Kind::ExportFinished, {}, path, error});
+  if (!error.empty()) {
+    Notify(SessionNotice::Kind::Error, "Failed to Export to \"" + path + "\": " + error,
+           "Project Export Failed");
+  } else if (!path.empty()) {
+    Notify(SessionNotice::Kind::TransientInfo, "Project exported to '" + path + "'.");
+  } else {
+    Notify(SessionNotice::Kind::TransientInfo, "Export was cancelled.");
+  }
+}
+
+void ProjectSession::CancelExport() {
+  // On the way out: nobody waits for word of an export that never started.
+  if (waiting_export_) {
+    waiting_export_.reset();
+    export_requested_ = false;
+  }
+  orvo_audio_engine_cancel_export(engine_);
+}
+
+bool ProjectSession::StartRecording(const std::string& directory) {
+  const std::int64_t armed = kelto_controller_index_of_armed_track(controller_);
+  std::string problem;
+  if (armed < 0) {
+    problem = "No track is armed for recording. Arm a track first.";
+  } else if (directory.empty()) {
+    problem = "There is no music folder to keep recordings in.";
+  } else if (!is_writable_directory(directory)) {
+    problem = "The recordings folder '" + directory + "' cannot be written to.";
+  }
+  if (!problem.empty()) {
+    Notify(SessionNotice::Kind::Error, problem, "Unable to Start Recording");
+    return false;
+  }
+  const std::string path = (std::filesystem::path(directory) / recording_name()).string();
+  if (!orvo_audio_engine_start_recording(engine_, static_cast<std::uint64_t>(armed),
+                                         path.c_str())) {
+    return false;
+  }
+  // The new clip may land on any track, the armed one being whichever it is by now.
+  const ProjectChange change{.all_clips = true, .selection = true, .clipboard = true};
+  if (observer_ != nullptr) {
+    observer_->WillChange(change);
+  }
+  kelto_controller_start_recording(controller_, path.c_str());
+  Edited(change);
+  return true;
+}
+
+void ProjectSession::StopRecording() {
+  const bool was_recording = IsRecording();
+  orvo_audio_engine_stop_recording(engine_);
+  if (was_recording) {
+    // The take ends where the engine stopped it, not at the last tick.
+    kelto_controller_set_playhead_position_in_seconds(
+        controller_, orvo_audio_engine_get_playhead_position(engine_));
+    GrowRecordingClip();
+  }
+  const std::int64_t armed = kelto_controller_index_of_armed_track(controller_);
+  ProjectChange change;
+  if (armed >= 0) {
+    change.clip_tracks = {
+        kelto_controller_get_track_id_at_index(controller_, static_cast<std::uint64_t>(armed))};
+  }
+  if (observer_ != nullptr) {
+    observer_->WillChange(change);
+  }
+  const bool could_undo = kelto_controller_can_undo(controller_);
+  kelto_controller_end_recording(controller_);
+  change.undo = could_undo != kelto_controller_can_undo(controller_);
+  Edited(change);
+}
+
+}  // namespace vorrand::vexal
