@@ -58,3 +58,11 @@ function(halvory_add_test name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
+
+# A test that `target` loads Qt Core and no Qt module of a graphical interface.
+function(halvory_add_qt_core_alone_test name target)
+  add_test(NAME ${name}
+    COMMAND sh -c [[libraries=$(ldd "$0") && echo "$libraries" | grep -q libQt6Core &&
+                    ! echo "$libraries" | grep -E 'libQt6(Gui|Widgets|Qml|Quick)']]
+            $<TARGET_FILE:${target}>)
+endfunction()
