@@ -26,11 +26,9 @@ PromptMessageTypeClass::Value prompt_type(SessionNotice::Kind kind) {
 }  // namespace
 
 ProjectViewModel::ProjectViewModel(Application& application, ProjectSession& session)
-    : application_(application),
-      session_(session),
-      master_slots_(*this, this) {
+    : session_(session), master_slots_(*this, this) {
   session_.SetObserver(this);
-  connect(&application_, &Application::fileOpenEvent, this,
+  connect(&application, &Application::fileOpenEvent, this,
           &ProjectViewModel::receivedFileOpenEvent);
   connect(this, &ProjectViewModel::loadedPluginsChanged, &master_slots_,
           &PluginSlotDataAdaptor::UpdateFxSlots);
@@ -52,22 +50,6 @@ ProjectViewModel::ProjectViewModel(Application& application, ProjectSession& ses
 
 ProjectViewModel::~ProjectViewModel() {
   session_.SetObserver(nullptr);
-}
-
-double ProjectViewModel::GetMasterGain() const {
-  return kelto_project_get_master_gain(&session_.model());
-}
-
-bool ProjectViewModel::GetCanPaste() const {
-  return kelto_controller_can_paste(&session_.model());
-}
-
-bool ProjectViewModel::GetHasSelectedClips() const {
-  return kelto_controller_has_selected_clips(&session_.model());
-}
-
-bool ProjectViewModel::GetHasSelectedChapters() const {
-  return kelto_controller_has_selected_chapters(&session_.model());
 }
 
 void ProjectViewModel::WillChange(const ProjectChange& scope) {

@@ -56,17 +56,20 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
 
   QUrl GetProjectLoadPath() const { return project_load_path_; }
   MasterSlotsViewModel* GetMasterSlots() { return &master_slots_; }
-  // The tracks area's zoom and scroll, which follows the playhead and keeps its zoom in the
-  // project.
+  // The tracks area's zoom and scroll.
   TimelineViewport* GetViewport() { return &viewport_; }
   double GetPlayheadPositionInSeconds() const { return playhead_position_; }
   bool GetIsPlaying() const { return session_.IsPlaying(); }
   bool GetIsRecording() const { return session_.IsRecording(); }
-  double GetMasterGain() const;
+  double GetMasterGain() const { return kelto_project_get_master_gain(&session_.model()); }
   double GetExportProgress() const { return session_.ExportProgress(); }
-  bool GetCanPaste() const;
-  bool GetHasSelectedClips() const;
-  bool GetHasSelectedChapters() const;
+  bool GetCanPaste() const { return kelto_controller_can_paste(&session_.model()); }
+  bool GetHasSelectedClips() const {
+    return kelto_controller_has_selected_clips(&session_.model());
+  }
+  bool GetHasSelectedChapters() const {
+    return kelto_controller_has_selected_chapters(&session_.model());
+  }
 
   void SetPlayheadPositionInSeconds(double position);
 
@@ -208,7 +211,6 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   void UpdateUndoRedoState();
   void UpdatePlayhead();
 
-  Application& application_;
   ProjectSession& session_;
 
   MasterSlotsViewModel master_slots_;
