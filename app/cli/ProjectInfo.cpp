@@ -59,18 +59,8 @@ void print_info(HeadlessProject& headless, const QString& path) {
   KeltoController& model = headless.session().model();
   print_line("Project: " + QFileInfo(path).absoluteFilePath());
   const std::uint64_t tracks = kelto_controller_get_number_of_tracks(&model);
-  double length = 0;
-  QStringList lines;
-  for (std::uint64_t row = 0; row < tracks; ++row) {
-    const auto track =
-        static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&model, row));
-    const std::uint64_t clips = kelto_controller_get_number_of_clips(&model, track);
-    for (std::uint64_t i = 0; i < clips; ++i) {
-      const auto clip =
-          static_cast<std::uint64_t>(kelto_controller_get_clip_id_at_index(&model, track, i));
-      length = std::max(length, kelto_clip_get_track_region(&model, clip).to_sec);
-    }
-  }
+  // Just opened: where the last clip ends.
+  const double length = headless.session().EndOfContent();
   print_line(QString("Length: %1 (%2 s)").arg(time_text(length)).arg(length, 0, 'f', 3));
   print_line(QString("Tracks: %1").arg(tracks));
   for (std::uint64_t row = 0; row < tracks; ++row) {

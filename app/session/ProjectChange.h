@@ -10,15 +10,15 @@ namespace vorrand::vexal {
 // edit may touch, known before it runs; the second is found by comparing the project before and
 // after it.
 struct ProjectChange {
-  bool tracks = false;                    // the track list: added, removed, moved
-  bool track_states = false;              // names, selection, arming, mute or solo of tracks
-  bool track_gains = false;               // a track's input or output gain
-  bool all_clips = false;                 // the clips of every track
-  std::vector<std::int64_t> clip_tracks{}; // the clip lists of these tracks (by id)
-  bool clip_states = false;               // selection, regions or fades, with the same clips
-  std::vector<std::int64_t> state_clips{}; // ... of these clips only; empty for every clip
-  bool chapters = false;                  // the chapter list
-  bool chapter_states = false;            // selection, start or title of chapters
+  bool tracks = false;                      // the track list: added, removed, moved
+  bool track_states = false;                // names, selection, arming, mute or solo of tracks
+  bool track_gains = false;                 // a track's input or output gain
+  bool all_clips = false;                   // the clips of every track
+  std::vector<std::int64_t> clip_tracks{};  // the clip lists of these tracks (by id)
+  bool clip_states = false;                 // selection, regions or fades, with the same clips
+  std::vector<std::int64_t> state_clips{};  // ... of these clips only; empty for every clip
+  bool chapters = false;                    // the chapter list
+  bool chapter_states = false;              // selection, start or title of chapters
   bool master_gain = false;
   bool reloaded = false;  // another project was opened, or a new one
 

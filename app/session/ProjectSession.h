@@ -158,6 +158,7 @@ class ProjectSession {
   std::shared_ptr<AbstractPluginInstance> CreateInstance(
       const std::shared_ptr<AbstractPluginDescription>& description);
   void KeepMountedPluginAlive(std::shared_ptr<AbstractPluginInstance> instance);
+  void KeepMountedPluginsAlive(std::vector<std::shared_ptr<AbstractPluginInstance>> instances);
   void DropMountedPlugin(const AbstractPluginInstance* instance);
 
   AudioPluginScanner scanner_;

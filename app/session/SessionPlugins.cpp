@@ -121,9 +121,7 @@ void ProjectSession::SwapPlugins(int row_a, int slot_a, int row_b, int slot_b) {
   }
   kelto_controller_swap_plugins(controller_, a.track_id, static_cast<std::uint64_t>(slot_a),
                                 b.track_id, static_cast<std::uint64_t>(slot_b));
-  for (auto& instance : push_plugin_slot_layout(*controller_, *engine_, loader_)) {
-    KeepMountedPluginAlive(std::move(instance));
-  }
+  KeepMountedPluginsAlive(push_plugin_slot_layout(*controller_, *engine_, loader_));
   Notify(SessionNotice::Kind::PluginsChanged, {});
 }
 
@@ -150,7 +148,12 @@ void ProjectSession::UnloadAllPlugins() {
 }
 
 void ProjectSession::PushTrackStateToEngine() {
-  for (auto& instance : push_track_state_to_engine(*controller_, *engine_, loader_)) {
+  KeepMountedPluginsAlive(push_track_state_to_engine(*controller_, *engine_, loader_));
+}
+
+void ProjectSession::KeepMountedPluginsAlive(
+    std::vector<std::shared_ptr<AbstractPluginInstance>> instances) {
+  for (auto& instance : instances) {
     KeepMountedPluginAlive(std::move(instance));
   }
 }

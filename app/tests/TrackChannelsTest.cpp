@@ -174,6 +174,7 @@ class TrackChannelsTest : public QObject {
     QSignalSpy levels(&track, &TrackViewModel::outputLevelLeftPeakChanged);
     QSignalSpy renamed(&track, &TrackViewModel::nameChanged);
     QSignalSpy armed(&track, &TrackViewModel::isArmedForRecordingChanged);
+    const bool was_armed = track.IsArmedForRecording();
 
     tracks.changeTrackName(track.GetTrackId(), "Guest");
     tracks.armTrackForRecording(track.GetTrackId());
@@ -182,7 +183,8 @@ class TrackChannelsTest : public QObject {
     QCOMPARE(track.GetName(), QString("Guest"));
     QCOMPARE(renamed.count(), 1);
     QVERIFY(track.IsArmedForRecording());
-    QCOMPARE(armed.count(), 1);
+    // Announced when it changed, and only then.
+    QCOMPARE(armed.count(), was_armed ? 0 : 1);
     QVERIFY(qFuzzyCompare(orvo_audio_engine_get_input_gain(&shell.engine()), engine_gain_of(0.5)));
     QVERIFY(levels.wait(1000));
     QCOMPARE(track.GetOutputChannelCount(), 2);

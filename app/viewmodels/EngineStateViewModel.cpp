@@ -34,6 +34,16 @@ EngineStateViewModel::Levels EngineStateViewModel::LevelsOf(
           orvo_normalize_decibel(average.left), orvo_normalize_decibel(average.right)};
 }
 
+// A still meter asks nothing of the interface.
+bool EngineStateViewModel::Store(std::tuple<float&, float&, float&, float&> levels,
+                                 const Levels& now) {
+  if (levels == now) {
+    return false;
+  }
+  levels = now;
+  return true;
+}
+
 void EngineStateViewModel::FollowEngine(OrvoAudioEngine& engine, KeltoController& model) {
   store_and_notify(buffer_size_, static_cast<int>(orvo_audio_engine_get_buffer_size(&engine)), this,
                    &EngineStateViewModel::bufferSizeChanged);
@@ -42,17 +52,19 @@ void EngineStateViewModel::FollowEngine(OrvoAudioEngine& engine, KeltoController
                    &EngineStateViewModel::samplesPerSecondChanged);
   store_and_notify(input_channel_count_, int{orvo_audio_engine_get_input_channel_count(&engine)},
                    this, &EngineStateViewModel::inputChannelCountChanged);
-  std::tie(input_left_peak_, input_right_peak_, input_left_avg_, input_right_avg_) =
-      LevelsOf(engine, input_channel_count_, &orvo_audio_engine_get_input_peak_level,
-               &orvo_audio_engine_get_input_average_level);
-  emit inputLevelsChanged();
+  if (Store(std::tie(input_left_peak_, input_right_peak_, input_left_avg_, input_right_avg_),
+            LevelsOf(engine, input_channel_count_, &orvo_audio_engine_get_input_peak_level,
+                     &orvo_audio_engine_get_input_average_level))) {
+    emit inputLevelsChanged();
+  }
   store_and_notify(master_channel_count_,
                    int{orvo_audio_engine_get_master_output_channel_count(&engine)}, this,
                    &EngineStateViewModel::masterOutputChannelCountChanged);
-  std::tie(master_left_peak_, master_right_peak_, master_left_avg_, master_right_avg_) =
-      LevelsOf(engine, master_channel_count_, &orvo_audio_engine_get_master_output_peak_level,
-               &orvo_audio_engine_get_master_output_average_level);
-  emit masterOutputLevelsChanged();
+  if (Store(std::tie(master_left_peak_, master_right_peak_, master_left_avg_, master_right_avg_),
+            LevelsOf(engine, master_channel_count_, &orvo_audio_engine_get_master_output_peak_level,
+                     &orvo_audio_engine_get_master_output_average_level))) {
+    emit masterOutputLevelsChanged();
+  }
 }
 
 }  // namespace vorrand::vexal

@@ -57,6 +57,8 @@ class EngineStateViewModel : public QObject {
   // Left peak, right peak, left average, right average.
   using Levels = std::tuple<float, float, float, float>;
   void SetLatency(int& member, int samples, void (EngineStateViewModel::*changed)());
+  // Whether `now` differs from the stored levels, which take it.
+  static bool Store(std::tuple<float&, float&, float&, float&> levels, const Levels& now);
   static Levels LevelsOf(OrvoAudioEngine& engine, int channels,
                          OrvoLevelPair (*peak_of)(OrvoAudioEngine*),
                          OrvoLevelPair (*average_of)(OrvoAudioEngine*));

@@ -25,10 +25,7 @@ void ProjectFileFlow::saveAs() {
 
 void ProjectFileFlow::exportTo(const QUrl& file_url, const QString& format, int sample_rate,
                                int channel_count) {
-  const Replacement replacement{file_url, format, sample_rate, channel_count};
-  if (!AskBeforeReplacing(replacement)) {
-    Write(replacement);
-  }
+  WriteOrAsk({file_url, format, sample_rate, channel_count});
 }
 
 void ProjectFileFlow::saveChanges() {
@@ -46,10 +43,7 @@ void ProjectFileFlow::discardChanges() {
 }
 
 void ProjectFileFlow::saveLocationChosen(const QUrl& file_url) {
-  const Replacement replacement{file_url, std::nullopt, 0, 0};
-  if (!AskBeforeReplacing(replacement)) {
-    Write(replacement);
-  }
+  WriteOrAsk({file_url, std::nullopt, 0, 0});
 }
 
 void ProjectFileFlow::replaceConfirmed() {
@@ -131,16 +125,16 @@ void ProjectFileFlow::Write(const Replacement& replacement) {
   }
 }
 
-bool ProjectFileFlow::AskBeforeReplacing(const Replacement& replacement) {
+void ProjectFileFlow::WriteOrAsk(const Replacement& replacement) {
   // Qt's own save dialog does not ask before replacing a file.
   const QFileInfo file(local_file_url(replacement.file).toLocalFile());
   if (!file.exists()) {
-    return false;
+    Write(replacement);
+    return;
   }
   replacing_ = replacement;
   emit replaceQuestion(
       QString("\"%1\" already exists.\nDo you want to replace it?").arg(file.fileName()));
-  return true;
 }
 
 }  // namespace vorrand::vexal

@@ -70,7 +70,8 @@ class ProjectFileFlow : public QObject {
   void Carry(const Intent& intent);
   void Open(const QUrl& file_url);
   void Write(const Replacement& replacement);
-  bool AskBeforeReplacing(const Replacement& replacement);
+  // Writes at once unless the file exists, which asks first.
+  void WriteOrAsk(const Replacement& replacement);
 
   ProjectViewModel* project_ = nullptr;
   std::optional<Intent> after_question_;
