@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include "hosting/plugin_host_project.h"
 #include "hosting/plugin_slot_data_adaptor.h"
 
@@ -8,6 +10,7 @@ namespace vorrand::vexal {
 // The master's four effect slots for the master's slot strip ("Project.masterSlots").
 class MasterSlotsViewModel : public vorrand::vexal::PluginSlotDataAdaptor {
   Q_OBJECT
+  QML_ANONYMOUS
 
  public:
   MasterSlotsViewModel(PluginHostProject& project, QObject* parent)
