@@ -45,12 +45,13 @@ QQuickItem* visible_item_below(QQuickItem* scope, const char* kind, const QStrin
   return nullptr;
 }
 
+}  // namespace
+
 void click_centre(QQuickItem* item) {
+  QVERIFY(item != nullptr);
   const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
   QTest::mouseClick(item->window(), Qt::LeftButton, {}, centre.toPoint());
 }
-
-}  // namespace
 
 QQuickItem* visible_item(QQuickWindow* window, const char* kind, const QString& text) {
   QQuickItem* root = window->contentItem();

@@ -49,5 +49,7 @@ class MainWindowHarness {
 // The visible item of class `kind` showing `text` anywhere in `window`, popups included; null
 // when there is none.
 QQuickItem* visible_item(QQuickWindow* window, const char* kind, const QString& text);
+// Clicks the centre of `item` with the left button; fails the test when there is no item.
+void click_centre(QQuickItem* item);
 
 }  // namespace vorrand::vexal::testing
