@@ -93,6 +93,11 @@ void kelto_controller_delete_clip(KeltoController* controller, uint64_t clip_id)
 void kelto_controller_delete_all_selected_clips(KeltoController* controller);
 bool kelto_controller_delete_clip_and_remove_gap(KeltoController* controller, uint64_t clip_id);
 void kelto_controller_remove_gap(KeltoController* controller, uint64_t track_id, double seconds);
+/* Points every clip playing `from[i]` at `to[i]`, `durations[i]` seconds long, for the `count`
+   links, as one undo step; answers how many clips changed. */
+uint64_t kelto_controller_relink_audio(KeltoController* controller, uint64_t count,
+                                       const char* const* from, const char* const* to,
+                                       const double* durations);
 void kelto_controller_copy_clips_to_clipboard(KeltoController* controller, bool cut);
 void kelto_controller_copy_clips_in_region(KeltoController* controller, uint64_t first_position,
                                            uint64_t end_position, double from, double to);

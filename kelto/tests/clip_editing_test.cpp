@@ -44,6 +44,26 @@ class ClipEditing : public ::testing::Test {
   const TrackId first_track{1};
 };
 
+TEST_F(ClipEditing, RelinkingPointsEveryClipOfEachFileAtItsNewFileInOneUndoStep) {
+  const ClipId voice_a = add({0, 4});
+  const ClipId voice_b = add({6, 8});
+  controller.add_clip(first_track, "bed.wav", 30, {0, 2}, {10, 12});
+  const ClipId bed{controller.data_source().increasing_number()};
+  const auto before = controller.data_source().clips();
+
+  EXPECT_EQ(controller.relink_audio(
+                {{"voice.wav", "/moved/voice.wav", 99}, {"bed.wav", "/moved/bed.wav", 31}}),
+            3u);
+  EXPECT_EQ(controller.get_clip(voice_a)->source_audio_id, "/moved/voice.wav");
+  EXPECT_EQ(controller.get_clip(voice_b)->source_audio_duration, 99);
+  EXPECT_EQ(controller.get_clip(bed)->source_audio_id, "/moved/bed.wav");
+  EXPECT_EQ(source_region(voice_b), (AudioRegion{6, 8}));
+
+  controller.undo();
+  EXPECT_EQ(controller.data_source().clips(), before);
+  EXPECT_EQ(controller.relink_audio({{"gone.wav", "/x.wav", 1}}), 0u);
+}
+
 TEST_F(ClipEditing, ImportOverAShorterClipTrimsItInOneUndoStep) {
   const ClipId existing = add({0, 8});
   const auto imported = controller.import_clip(0, "new.wav", 10, 5);

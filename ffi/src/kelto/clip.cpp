@@ -1,4 +1,5 @@
 #include <limits>
+#include <vector>
 
 #include "kelto/handles.h"
 
@@ -61,6 +62,16 @@ bool kelto_controller_delete_clip_and_remove_gap(KeltoController* controller, ui
 
 void kelto_controller_remove_gap(KeltoController* controller, uint64_t track_id, double seconds) {
   controller->controller.remove_gap(TrackId{track_id}, seconds);
+}
+
+uint64_t kelto_controller_relink_audio(KeltoController* controller, uint64_t count,
+                                       const char* const* from, const char* const* to,
+                                       const double* durations) {
+  std::vector<kelto::controllers::ProjectController::AudioLink> links;
+  for (uint64_t i = 0; i < count; ++i) {
+    links.push_back({audio_id_argument(from[i]), audio_id_argument(to[i]), durations[i]});
+  }
+  return controller->controller.relink_audio(links);
 }
 
 void kelto_controller_copy_clips_to_clipboard(KeltoController* controller, bool cut) {

@@ -337,6 +337,24 @@ void ProjectController::set_fade_of_selected_clips(bool fade_in, double length) 
   }
 }
 
+std::size_t ProjectController::relink_audio(const std::vector<AudioLink>& links) {
+  Batch relinks;
+  for (const auto& [id, clip] : data().clips()) {
+    for (const AudioLink& link : links) {
+      if (clip.source_audio_id == link.from) {
+        relinks.operations.emplace_back(
+            ClipUpdate{id, {clip_state::SourceAudio{link.to, link.duration}}});
+        break;
+      }
+    }
+  }
+  const std::size_t count = relinks.operations.size();
+  if (count > 0) {
+    operations_.execute(std::move(relinks));
+  }
+  return count;
+}
+
 std::vector<Operation> ProjectController::gap_shift(TrackId track, double gap_start,
                                                     double gap_end) const {
   const auto later = data().filter_clips_by_region(track, {gap_end, largest_time});

@@ -24,6 +24,10 @@ std::vector<ClipState> Clip::apply(const std::vector<ClipState>& states) {
             [this](const clip_state::FadeOutDuration& s) -> ClipState {
               return clip_state::FadeOutDuration{std::exchange(fade_out_duration, s.value)};
             },
+            [this](const clip_state::SourceAudio& s) -> ClipState {
+              return clip_state::SourceAudio{std::exchange(source_audio_id, s.id),
+                                             std::exchange(source_audio_duration, s.duration)};
+            },
         },
         state));
   }

@@ -94,6 +94,13 @@ class ProjectController {
   // Sets the fade-in (or fade-out) of every selected clip to `length`; one undo step.
   void set_fade_of_selected_clips(bool fade_in, double length);
   void remove_gap(models::TrackId track, double time);
+  // Points every clip that plays a link's `from` at its `to`, of `duration` seconds, all in one
+  // undo step; answers how many clips it changed.
+  struct AudioLink {
+    std::string from, to;
+    double duration = 0;
+  };
+  std::size_t relink_audio(const std::vector<AudioLink>& links);
   bool delete_clip_and_remove_gap(models::ClipId id);
   const std::vector<models::Clip>& clipboard() const { return clipboard_; }
 

@@ -28,11 +28,18 @@ struct FadeOutDuration {
   double value{};
   friend bool operator==(const FadeOutDuration&, const FadeOutDuration&) = default;
 };
+// The audio file a clip plays, with its length: a relinked file.
+struct SourceAudio {
+  std::string id{};
+  double duration{};
+  friend bool operator==(const SourceAudio&, const SourceAudio&) = default;
+};
 }  // namespace clip_state
 
 // A change to a clip that goes through the undo history. Applied as given, without clamping.
-using ClipState = std::variant<clip_state::SourceRegion, clip_state::TrackRegion,
-                               clip_state::FadeInDuration, clip_state::FadeOutDuration>;
+using ClipState =
+    std::variant<clip_state::SourceRegion, clip_state::TrackRegion, clip_state::FadeInDuration,
+                 clip_state::FadeOutDuration, clip_state::SourceAudio>;
 
 // A stretch of an audio buffer placed on a track. Editing keeps the durations of the source and
 // track regions equal.
