@@ -48,9 +48,10 @@ struct SessionNotice {
     ExportFinished,  // text: the file (empty when cancelled), detail: the error
     PluginsChanged,  // the loaded plugins or their slots
     PluginScanFinished,
-    NewVersion,  // text: a newer release than detail, the running one
-    Error,       // title and text for an alert
-    Info,        // a status line; an empty text clears it
+    NewVersion,    // text: a newer release than detail, the running one
+    Error,         // title and text for an alert
+    AudioMissing,  // files of the project just opened could not be read; text: each with why
+    Info,          // a status line; an empty text clears it
     TransientInfo,
     Warning,
   };

@@ -140,6 +140,7 @@ struct Scope {
   ProjectChange operator()(const edit::SetMasterGain&) const { return {.master_gain = true}; }
   ProjectChange operator()(const edit::Undo&) const { return everything(); }
   ProjectChange operator()(const edit::Redo&) const { return everything(); }
+  ProjectChange operator()(const edit::RelinkAudio&) const { return all_clips(); }
 };
 
 void select_clips(KeltoController& model, const edit::SelectClips& e) {
@@ -278,6 +279,16 @@ struct Run {
   }
   void operator()(const edit::Undo&) { kelto_controller_undo(&model); }
   void operator()(const edit::Redo&) { kelto_controller_redo(&model); }
+  void operator()(const edit::RelinkAudio& e) {
+    std::vector<const char*> from, to;
+    std::vector<double> durations;
+    for (const auto& link : e.links) {
+      from.push_back(link.from.c_str());
+      to.push_back(link.to.c_str());
+      durations.push_back(link.duration);
+    }
+    kelto_controller_relink_audio(&model, e.links.size(), from.data(), to.data(), durations.data());
+  }
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "kelto.h"
 #include "session/ProjectChange.h"
@@ -137,6 +138,15 @@ struct SelectChapter {
 };
 struct DeselectChapter {};
 
+// Points the clips of each missing audio file at the file found for it, in one undo step.
+struct RelinkAudio {
+  struct Link {
+    std::string from, to;
+    double duration;
+  };
+  std::vector<Link> links;
+};
+
 struct SetMasterGain {
   double gain;
 };
@@ -157,7 +167,7 @@ using ProjectEdit = std::variant<
     edit::DeleteRegion, edit::CopyRegion, edit::CopySelectedClips, edit::CutSelectedClips,
     edit::Paste, edit::AddChapter, edit::DeleteChapter, edit::DeleteSelectedChapters,
     edit::MoveChapter, edit::RenameChapter, edit::SelectChapter, edit::DeselectChapter,
-    edit::SetMasterGain, edit::Undo, edit::Redo>;
+    edit::SetMasterGain, edit::Undo, edit::Redo, edit::RelinkAudio>;
 
 // What `edit` may touch (the first group of ProjectChange), before it runs.
 ProjectChange scope_of(const ProjectEdit& edit, KeltoController& model);

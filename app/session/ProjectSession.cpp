@@ -3,8 +3,6 @@
 #include "session/ProjectSession.h"
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -32,19 +30,6 @@ double last_clip_end(KeltoController& model) {
     }
   }
   return end;
-}
-
-// "2026-12-15 08-30-00", the local time a file was last written.
-std::string modification_stamp(const fs::path& file) {
-  std::error_code error;
-  const auto written = fs::last_write_time(file, error);
-  const std::time_t time = std::chrono::system_clock::to_time_t(
-      std::chrono::file_clock::to_sys(error ? fs::file_time_type::clock::now() : written));
-  std::tm local{};
-  localtime_r(&time, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H-%M-%S", &local);
-  return text;
 }
 
 }  // namespace
@@ -172,6 +157,7 @@ void ProjectSession::Reload(std::uint64_t (*load)(KeltoController*, const char*)
   unreadable_audio_.clear();
   unreadable_reasons_.clear();
   ++reload_count_;
+  relinking_.reset();
   const ProjectChange everything{.tracks = true,
                                  .all_clips = true,
                                  .chapters = true,
@@ -291,14 +277,10 @@ std::optional<std::string> ProjectSession::AutoSave(const std::string& project_p
   if (autosaves_written_.insert(autosave_path).second && fs::exists(autosave_path, error)) {
     // A file this run did not write was left by a run that ended without saving: keep it under
     // a name of its own rather than overwrite the only copy of that work.
-    const std::string suffix = ".halvory.autosave";
-    std::string name = autosave_path;
-    name.insert(name.size() - std::min(name.size(), suffix.size()),
-                " " + modification_stamp(autosave_path));
-    fs::remove(name, error);
-    fs::rename(autosave_path, name, error);
-    if (!error) {
-      kept = name;
+    kept = KeepAutosaveAside(autosave_path);
+    if (!kept) {
+      autosaves_written_.erase(autosave_path);  // try again rather than overwrite it
+      return std::nullopt;
     }
   }
   Save(autosave_path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -24,6 +25,17 @@ constexpr std::uint64_t success = 0;
 constexpr std::uint64_t damaged = 1001;  // not a project, or a damaged one
 constexpr std::uint64_t too_new = 1002;  // saved by a newer version
 }  // namespace open_result
+
+// An autosave that a run which ended without saving left for a project.
+struct LeftAutosave {
+  enum class State {
+    None,        // none, or nothing the project file lacks
+    Newer,       // other work than the project file's, written after it
+    Unreadable,  // damaged, or from a newer version
+  };
+  State state = State::None;
+  std::string path;
+};
 
 // One open project: the model, the engine, the plugin loader and the catalogue, created and
 // destroyed here in the one order that never leaves the audio thread or an export with a
@@ -63,6 +75,28 @@ class ProjectSession {
   std::optional<std::string> AutoSave(const std::string& project_path,
                                       const std::string& autosave_path);
 
+  // Recovery. `project_path` is empty for the untitled project, whose any autosave is newer.
+  static LeftAutosave FindLeftAutosave(const std::string& project_path,
+                                       const std::string& autosave_path);
+  // Opens the autosave's work as the project of `project_path`, unsaved; answers the model's
+  // result. The autosave stays and goes on following the project.
+  std::uint64_t Recover(const std::string& autosave_path);
+  // Keeps the autosave under a name with the time it was written; answers that name, or none
+  // when it could not be moved (it then stays where it is).
+  static std::optional<std::string> KeepAutosaveAside(const std::string& autosave_path);
+  struct KeptAutosave {
+    std::string path;
+    std::uintmax_t size = 0;
+  };
+  // The autosaves kept under a dated name in `folders` that were last written more than
+  // `age` ago, oldest first. Nothing deletes them but the user.
+  static std::vector<KeptAutosave> OldKeptAutosaves(const std::vector<std::string>& folders,
+                                                    std::chrono::hours age);
+  // Writes the autosave's project to `output`; false with the reason when it cannot be read or
+  // the output not written.
+  static bool WriteRecovered(const std::string& autosave_path, const std::string& output,
+                             std::string& problem);
+
   // The 8 ms tick: the engine's events, the device's state, a growing recording, the playback
   // sequence, a waiting export, the version check and the plugin scan.
   void Tick();
@@ -96,6 +130,18 @@ class ProjectSession {
     return !pending_buffer_ids_.empty() || !decoding_buffer_ids_.empty();
   }
   const std::vector<std::string>& UnreadableAudio() const { return unreadable_audio_; }
+
+  // Missing audio: the files of the open project that could not be read and that clips still
+  // name, in the order they were tried.
+  std::vector<std::string> MissingAudio() const;
+  bool IsAudioMissing(const std::string& path) const;
+  // Points the clips of the missing file `missing` at `file`, and those of each other missing
+  // file whose name is found in `file`'s folder at that file, in one undo step once the engine
+  // has read them. A file that cannot be read or is shorter than its clips' source regions is
+  // refused with an error; when `file` is, nothing is relinked.
+  void Relink(const std::string& missing, const std::string& file);
+  // Relinks the missing files found by name below `folder`; answers how many were found.
+  std::size_t SearchMissingAudio(const std::string& folder);
 
   // Plugin slots; a row of -1 is the master.
   void LoadPlugin(const std::string& plugin_id, int row, int slot);
@@ -143,6 +189,10 @@ class ProjectSession {
   void HandleBufferCreated(const std::string& buffer, double duration);
   void HandleImportFailed(const std::string& path, const std::string& error);
   void ReportUnreadableAudio();
+  void StartRelink(std::vector<edit::RelinkAudio::Link> links, bool first_required);
+  // Takes the engine's word on a file a relink waits for; false when none waits for it.
+  bool RelinkFileRead(const std::string& file, std::optional<double> duration);
+  void FinishRelink();
   void HandleExportFinished(const std::string& path, const std::string& error);
   void FollowDevice();
   void GrowRecordingClip();
@@ -188,6 +238,15 @@ class ProjectSession {
   std::vector<std::string> unreadable_audio_;
   std::vector<std::string> unreadable_reasons_;  // why each of the above could not be read
   std::vector<std::shared_ptr<AbstractPluginInstance>> kept_alive_plugins_;
+  // The relink waiting for the engine to read its files: the links (durations filled as they
+  // arrive), which arrived, and whether the first must pass for any to apply.
+  struct RelinkRequest {
+    std::vector<edit::RelinkAudio::Link> links;
+    std::vector<bool> read;
+    std::vector<std::string> refused;  // why each refused link was
+    bool first_required = false;
+  };
+  std::optional<RelinkRequest> relinking_;
 
   // The device's rate and block size last seen by the tick, to notice a device start.
   std::uint32_t engine_sample_rate_ = 0;

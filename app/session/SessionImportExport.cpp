@@ -49,6 +49,10 @@ std::string recording_name() {
 }  // namespace
 
 void ProjectSession::HandleBufferCreated(const std::string& buffer, double duration) {
+  if (RelinkFileRead(buffer, duration)) {
+    Notify(SessionNotice::Kind::BufferUpdated, buffer);
+    return;
+  }
   if (pending_buffer_ids_.erase(buffer) != 0) {
     Notify(SessionNotice::Kind::BufferUpdated, buffer);
     if (pending_buffer_ids_.empty()) {
@@ -88,6 +92,9 @@ void ProjectSession::HandleBufferCreated(const std::string& buffer, double durat
 }
 
 void ProjectSession::HandleImportFailed(const std::string& path, const std::string& error) {
+  if (RelinkFileRead(path, std::nullopt)) {
+    return;
+  }
   decoding_buffer_ids_.erase(path);
   const auto requests = import_requests_.find(path);
   if (requests != import_requests_.end()) {
@@ -120,7 +127,7 @@ void ProjectSession::ReportUnreadableAudio() {
   for (std::size_t i = 0; i < unreadable_audio_.size(); ++i) {
     message += "\n\"" + unreadable_audio_[i] + "\": " + unreadable_reasons_[i];
   }
-  Notify(SessionNotice::Kind::Error, message, "Missing Audio Files");
+  Notify(SessionNotice::Kind::AudioMissing, message, "Missing Audio Files");
 }
 
 void ProjectSession::Import(const std::string& path, int row, double at) {
