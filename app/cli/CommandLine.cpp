@@ -19,6 +19,10 @@ constexpr CommandHelp command_help[] = {
      "WAV. The format follows OUTPUT's extension unless --format names it; the defaults are\n"
      "44100 Hz and two channels. A plugin missing from the catalogue stops the export unless\n"
      "--allow-missing-plugins exports with its slot empty. OUTPUT appears only when complete.\n"},
+    {"recover", "  halvory-cli recover PROJECT [OUTPUT] [--force]\n",
+     "Writes the work that the project's autosave holds, left by a session that ended without\n"
+     "saving, to OUTPUT (by default the project's name with \" (Recovered)\" beside it). An\n"
+     "existing OUTPUT is replaced only with --force. The autosave itself stays as it is.\n"},
     {"help", "  halvory-cli help [COMMAND]\n", "Shows this help, or one command's.\n"},
 };
 
@@ -29,6 +33,7 @@ constexpr const char* general_help =
     "Commands:\n"
     "  info     the project's tracks, clips, effects, chapters, length and what is missing\n"
     "  export   the project rendered to an MP3 with its chapters, or to a WAV\n"
+    "  recover  the unsaved work of the project's autosave, written to a project file\n"
     "  help     this help, or one command's\n"
     "\n"
     "Options:\n"
@@ -36,6 +41,7 @@ constexpr const char* general_help =
     "  --rate 44100|48000       the export's sample rate in Hz (44100)\n"
     "  --channels 1|2           mono or stereo (2)\n"
     "  --allow-missing-plugins  export with the slots of missing plugins empty\n"
+    "  --force                  let recover replace an existing OUTPUT\n"
     "  --verbose                show the engine's diagnostic lines on standard error\n"
     "  -h, --help               show this help and exit\n"
     "  --version                show the version and exit\n"
@@ -43,7 +49,22 @@ constexpr const char* general_help =
     "Exit codes: 0 done, 1 the export failed while writing, 2 wrong arguments, 3 the project\n"
     "file is missing or unreadable, 4 it is damaged, 5 it was saved by a newer version,\n"
     "6 an audio file is missing or unreadable, 7 a plugin is missing, 8 the output cannot be\n"
-    "written, 130 cancelled by Ctrl+C or SIGTERM.\n";
+    "written, 9 there is no autosave newer than the project, 10 the autosave is damaged,\n"
+    "11 OUTPUT exists (recover without --force), 130 cancelled by Ctrl+C or SIGTERM.\n";
+
+// What is wrong with `count` arguments after `command`; empty when nothing.
+QString usage_problem(const QString& command, qsizetype count) {
+  if (command == "info") {
+    return count == 1 ? QString() : "info takes one PROJECT";
+  }
+  if (command == "export") {
+    return count == 2 ? QString() : "export takes a PROJECT and an OUTPUT";
+  }
+  if (command == "recover") {
+    return count == 1 || count == 2 ? QString() : "recover takes a PROJECT and an optional OUTPUT";
+  }
+  return "unknown command '" + command + "'";
+}
 
 }  // namespace
 
@@ -119,6 +140,8 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem) {
       }
     } else if (argument == "--allow-missing-plugins") {
       options.allow_missing_plugins = true;
+    } else if (argument == "--force") {
+      options.force = true;
     } else if (argument == "--verbose") {
       options.verbose = true;
     } else if (argument == "--help" || argument == "-h") {
@@ -156,19 +179,14 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem) {
     return std::nullopt;
   }
   options.command = positional.takeFirst();
-  const qsizetype wanted = options.command == "info" ? 1 : options.command == "export" ? 2 : -1;
-  if (wanted < 0) {
-    problem = "unknown command '" + options.command + "'";
-    return std::nullopt;
-  }
-  if (positional.size() != wanted) {
-    problem = options.command == "info" ? "info takes one PROJECT"
-                                        : "export takes a PROJECT and an OUTPUT";
+  const QString usage = usage_problem(options.command, positional.size());
+  if (!usage.isEmpty()) {
+    problem = usage;
     return std::nullopt;
   }
   options.project = positional[0];
-  if (wanted == 2) {
-    options.output = positional[1];
+  options.output = positional.value(1);
+  if (options.command == "export") {
     if (options.format.isEmpty()) {
       options.format = options.output.endsWith(".wav", Qt::CaseInsensitive) ? "wav" : "mp3";
     }

@@ -20,6 +20,9 @@ enum ExitCode {
   AudioFileMissing = 6,
   PluginMissing = 7,
   OutputUnwritable = 8,
+  NothingToRecover = 9,
+  AutosaveUnreadable = 10,
+  OutputExists = 11,
   Cancelled = 130,
 };
 
@@ -42,6 +45,7 @@ struct Options {
   int rate = 44100;
   int channels = 2;
   bool allow_missing_plugins = false;
+  bool force = false;
   bool verbose = false;
   bool help = false;
   bool version = false;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "cli/CommandLine.h"
+#include "cli/RecoverCommand.h"
 #include "support/OwningCString.h"
 
 namespace vorrand::vexal::cli {
@@ -103,6 +104,10 @@ void print_info(HeadlessProject& headless, const QString& path) {
   print_line(QString("Missing plugins: %1").arg(plugins.size()));
   for (const auto& plugin : plugins) {
     print_line(QString("  %1 (%2) on the %3").arg(plugin.name, plugin.id, plugin.place));
+  }
+  const QString autosave = autosave_line(QFileInfo(path).absoluteFilePath());
+  if (!autosave.isEmpty()) {
+    print_line(autosave);
   }
 }
 

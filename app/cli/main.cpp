@@ -26,6 +26,7 @@
 #include "cli/ExportCommand.h"
 #include "cli/HeadlessProject.h"
 #include "cli/ProjectInfo.h"
+#include "cli/RecoverCommand.h"
 #include "hosting/juce_message_pump.h"
 #include "support/OwningCString.h"
 #include "support/TerminationSignals.h"
@@ -84,6 +85,11 @@ int main(int argc, char** argv) {
                      .arg(options.project,
                           QString(project_file.exists() ? "permission denied" : "no such file")));
     return ProjectUnreadable;
+  }
+  if (options.command == "recover") {
+    const int status = run_recover(options, project_file.absoluteFilePath());
+    std::fflush(out);
+    return status;
   }
   std::optional<QString> partial;
   if (options.command == "export") {
