@@ -144,9 +144,7 @@ int main(int argc, char** argv) {
   auto open_timer = std::make_unique<QTimer>();
   open_timer->setSingleShot(true);
   QObject::connect(open_timer.get(), &QTimer::timeout, project.get(), [&] {
-    if (!startup_file.isEmpty()) {
-      emit project->receivedFileOpenEvent(QUrl::fromLocalFile(startup_file));
-    }
+    emit project->startedWith(startup_file.isEmpty() ? QUrl() : QUrl::fromLocalFile(startup_file));
   });
   open_timer->start(0);
 

@@ -63,6 +63,10 @@ ApplicationWindow {
             replaceDialog.message = message
             replaceDialog.open()
         }
+        onRecoverQuestion: (message) => {
+            recoverDialog.message = message
+            recoverDialog.open()
+        }
         onAlert: (title, message) => mainWindow.showAlert(title, message)
         onCloseAllowed: mainWindow.close()
     }
@@ -106,6 +110,9 @@ ApplicationWindow {
         target: Project
         function onReceivedFileOpenEvent(project_file_path) {
             files.openProject(project_file_path)
+        }
+        function onStartedWith(project_file_path) {
+            files.startWith(project_file_path)
         }
         function onErrorMessageOccurred(title, message) {
             mainWindow.showAlert(title, message)
@@ -171,6 +178,17 @@ ApplicationWindow {
         onConfirmed: files.saveChanges()
         onCancelled: files.discardChanges()
         onAborted: files.keepChanges()
+    }
+    ModalDialog {
+        id: recoverDialog
+        objectName: "recoverDialog"
+        x: (mainWindow.width - width) / 2
+        y: 228
+        title: "Recover Unsaved Changes?"
+        confirmText: "Recover"
+        cancelText: "Open Saved Version"
+        onConfirmed: files.recoverChosen()
+        onCancelled: files.savedVersionChosen()
     }
     ModalDialog {
         id: replaceDialog
@@ -261,5 +279,18 @@ ApplicationWindow {
     AboutWindow {
         id: aboutWindow
         objectName: "aboutWindow"
+    }
+    MissingAudioWindow {
+        id: missingAudioWindow
+        objectName: "missingAudioWindow"
+    }
+    Connections {
+        target: Project.missingAudio
+        function onFound() {
+            mainWindow.makeKeyAndOrderFront(missingAudioWindow)
+        }
+        function onNothingFound(message) {
+            mainWindow.showAlert("No Missing Files Found", message)
+        }
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import Vexal.ViewModels
 import Vexal.Views
 import "Controls"
+import "Fonts"
 
 // The audio devices, where recordings go and the plugin scan. The device lists are fetched
 // afresh every time the window shows.
@@ -9,20 +10,24 @@ CustomWindow {
     id: window
     title: "Preferences"
     width: 480
-    height: 500
+    height: 620
     minimumWidth: 480
     maximumWidth: 480
-    minimumHeight: 500
-    maximumHeight: 500
+    minimumHeight: 620
+    maximumHeight: 620
     color: "#23212b"
 
     PreferencesViewModel {
         id: preferences
         audioEngine: AudioEngine
     }
+    // Autosaves kept aside more than 30 days ago; read afresh when the window shows.
+    property var crashCopies: []
     onVisibleChanged: {
-        if (visible)
+        if (visible) {
             preferences.fetchAudioDevices()
+            crashCopies = Project.oldCrashCopies()
+        }
     }
 
     Column {
@@ -130,6 +135,35 @@ CustomWindow {
                     width: 100
                     label: Project.isPluginScanInProgress ? "Cancel Scan" : "Scan Plugins"
                     onMouseUp: Project.isPluginScanInProgress ? Project.cancelPluginScan() : Project.scanPlugins()
+                }
+            }
+        }
+
+        GroupBox {
+            width: parent.width
+            height: 4 * 20 + 32
+            title: "Crash Copies Older Than 30 Days"
+            ListView {
+                objectName: "crashCopiesList"
+                width: parent.width
+                height: 4 * 20
+                clip: true
+                model: window.crashCopies
+                delegate: Text {
+                    objectName: "crashCopy"
+                    required property var modelData
+                    width: ListView.view.width
+                    height: 20
+                    text: modelData.size + "  " + modelData.path
+                    elide: Text.ElideMiddle
+                    color: "#acaab3"
+                    font.pointSize: Fonts.portableFontPointSize(10)
+                }
+                Text {
+                    visible: window.crashCopies.length === 0
+                    text: "None"
+                    color: "#6f6c7b"
+                    font.pointSize: Fonts.portableFontPointSize(10)
                 }
             }
         }

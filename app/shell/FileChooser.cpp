@@ -58,7 +58,9 @@ void FileChooser::open() {
   dialog->setWindowModality(Qt::ApplicationModal);
   const bool save = file_mode_ == SaveFile;
   dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog->setFileMode(save                       ? QFileDialog::AnyFile
+                      : file_mode_ == OpenFolder ? QFileDialog::Directory
+                                                 : QFileDialog::ExistingFile);
   // The window asks before replacing a file, in its own words.
   dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
   if (!accept_label_.isEmpty()) {

@@ -32,7 +32,7 @@ class FileChooser : public QObject {
   // clang-format on
 
  public:
-  enum FileMode { OpenFile, SaveFile };
+  enum FileMode { OpenFile, SaveFile, OpenFolder };
   Q_ENUM(FileMode)
 
   explicit FileChooser(QObject* parent = nullptr);

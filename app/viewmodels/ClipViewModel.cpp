@@ -23,6 +23,8 @@ ClipViewModel::ClipViewModel(int clip_id, ProjectViewModel& project, ClipListVie
               ShowMove(seconds, tracks);
             }
           });
+  connect(project_.GetMissingAudio(), &MissingAudioViewModel::filesChanged, this,
+          &ClipViewModel::isAudioMissingChanged);
 }
 
 QString ClipViewModel::GetSourceAudioId() const {
@@ -66,6 +68,10 @@ bool ClipViewModel::GetIsRecording() const {
   return kelto_clip_is_recording(controller_, Id());
 }
 
+bool ClipViewModel::GetIsAudioMissing() const {
+  return project_.session().IsAudioMissing(GetSourceAudioId().toStdString());
+}
+
 void ClipViewModel::update() {
   emit sourceAudioIdChanged();
   emit sourceRegionStartChanged();
@@ -76,6 +82,7 @@ void ClipViewModel::update() {
   emit fadeOutDurationChanged();
   emit isSelectedChanged();
   emit isRecordingChanged();
+  emit isAudioMissingChanged();
 }
 
 void ClipViewModel::adjustFadeIn(double duration) {

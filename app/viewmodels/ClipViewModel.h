@@ -33,6 +33,8 @@ class ClipViewModel : public QObject {
   Q_PROPERTY(double fadeOutDuration READ GetFadeOutDuration NOTIFY fadeOutDurationChanged)
   Q_PROPERTY(bool isSelected READ GetIsSelected NOTIFY isSelectedChanged)
   Q_PROPERTY(bool isRecording READ GetIsRecording NOTIFY isRecordingChanged)
+  // Its audio file could not be read: it stays silent and is drawn as missing.
+  Q_PROPERTY(bool isAudioMissing READ GetIsAudioMissing NOTIFY isAudioMissingChanged)
   // The move the model permits while the selected clips (this one among them) are dragged.
   Q_PROPERTY(double moveTimeOffset READ GetMoveTimeOffset NOTIFY moveOffsetChanged)
   Q_PROPERTY(int moveTrackOffset READ GetMoveTrackOffset NOTIFY moveOffsetChanged)
@@ -64,6 +66,7 @@ class ClipViewModel : public QObject {
   double GetFadeOutDuration() const;
   bool GetIsSelected() const;
   bool GetIsRecording() const;
+  bool GetIsAudioMissing() const;
   double GetMoveTimeOffset() const { return move_time_offset_; }
   int GetMoveTrackOffset() const { return move_track_offset_; }
   double GetTrimStartOffset() const { return trim_start_offset_; }
@@ -107,6 +110,7 @@ class ClipViewModel : public QObject {
   void fadeOutDurationChanged();
   void isSelectedChanged();
   void isRecordingChanged();
+  void isAudioMissingChanged();
   void moveOffsetChanged();
   void trimOffsetChanged();
   void draggedFadeDurationChanged();

@@ -1,6 +1,8 @@
 #include "viewmodels/ProjectFileFlow.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QLocale>
 
 #include "support/AppLocations.h"
 
@@ -97,7 +99,78 @@ void ProjectFileFlow::Carry(const Intent& intent) {
   }
 }
 
+void ProjectFileFlow::startWith(const QUrl& file_url) {
+  if (!file_url.isEmpty()) {
+    openProject(file_url);
+  } else {
+    AskToRecover(file_url);
+  }
+}
+
+void ProjectFileFlow::recoverChosen() {
+  const auto recovery = std::exchange(recovering_, std::nullopt);
+  if (!recovery) {
+    return;
+  }
+  project_->PauseAutoSave(false);
+  if (project_->recoverProject(recovery->file) != ProjectFileIOStateClass::Success) {
+    KeepAside(recovery->autosave, "Failed to Recover", "The unsaved changes could not be opened.");
+    OpenSaved(recovery->file);
+  }
+}
+
+void ProjectFileFlow::savedVersionChosen() {
+  const auto recovery = std::exchange(recovering_, std::nullopt);
+  if (!recovery) {
+    return;
+  }
+  project_->PauseAutoSave(false);
+  if (!recovery->file.isEmpty()) {
+    OpenSaved(recovery->file);
+  }
+  KeepAside(recovery->autosave, "Unsaved Changes Kept", "The unsaved changes were not opened.");
+}
+
+bool ProjectFileFlow::AskToRecover(const QUrl& chosen_url) {
+  const QUrl file_url = local_file_url(chosen_url);
+  const LeftAutosave left = project_->FindLeftAutosave(file_url);
+  const QString autosave = QString::fromStdString(left.path);
+  const QString name = file_url.isEmpty() ? QString("Untitled Project")
+                                          : QFileInfo(file_url.toLocalFile()).fileName();
+  if (left.state == LeftAutosave::State::Unreadable) {
+    KeepAside(autosave, "Autosave Unreadable",
+              QString("The autosave of \"%1\" could not be read.").arg(name));
+  }
+  if (left.state != LeftAutosave::State::Newer) {
+    return false;
+  }
+  // Logged so that a session driven from outside can wait for the question.
+  qInfo("recovery offered: %s", qPrintable(file_url.toLocalFile()));
+  recovering_ = Recovery{file_url, autosave};
+  // The autosave must stay as it is until the answer comes.
+  project_->PauseAutoSave(true);
+  const QString written =
+      QFileInfo(autosave).lastModified().toString(QLocale().dateTimeFormat(QLocale::ShortFormat));
+  emit recoverQuestion(QString("\"%1\" has changes that were autosaved at %2 but never saved.\n"
+                               "Would you like to recover them?")
+                           .arg(name, written));
+  return true;
+}
+
+void ProjectFileFlow::KeepAside(const QString& autosave, const QString& title,
+                                const QString& what) {
+  const auto kept = ProjectSession::KeepAutosaveAside(autosave.toStdString());
+  const QString where = kept ? QString::fromStdString(*kept) : autosave;
+  emit alert(title, QString("%1\nThe autosave is kept at \"%2\".").arg(what, where));
+}
+
 void ProjectFileFlow::Open(const QUrl& file_url) {
+  if (!AskToRecover(file_url)) {
+    OpenSaved(file_url);
+  }
+}
+
+void ProjectFileFlow::OpenSaved(const QUrl& file_url) {
   const ProjectFileIOState result = project_->loadProjectFrom(file_url);
   if (result == ProjectFileIOStateClass::Success) {
     qInfo("project opened: %s", qPrintable(file_url.toString()));

@@ -27,6 +27,9 @@ class ProjectFileFlow : public QObject {
 
   Q_INVOKABLE void newProject() { Guard({Intent::New, {}}); }
   Q_INVOKABLE void openProject(const QUrl& file_url) { Guard({Intent::Open, file_url}); }
+  // At start-up: opens the project named on the command line, or without one offers the work
+  // the untitled project's autosave holds.
+  Q_INVOKABLE void startWith(const QUrl& file_url);
   // Whether the window may close now; when not, the flow asks first and sends closeAllowed.
   Q_INVOKABLE bool closeRequested();
   // Saves to the project's own file, or asks for one.
@@ -43,12 +46,17 @@ class ProjectFileFlow : public QObject {
   Q_INVOKABLE void saveLocationCancelled() { after_save_.reset(); }
   Q_INVOKABLE void replaceConfirmed();
   Q_INVOKABLE void replaceDeclined();
+  // The answers to the recovery question: the autosave's work, or the saved file with the
+  // autosave kept aside.
+  Q_INVOKABLE void recoverChosen();
+  Q_INVOKABLE void savedVersionChosen();
 
  signals:
   void projectChanged();
   void unsavedChangesQuestion();
   void saveLocationQuestion();
   void replaceQuestion(QString message);
+  void recoverQuestion(QString message);
   void alert(QString title, QString message);
   void closeAllowed();
 
@@ -69,6 +77,11 @@ class ProjectFileFlow : public QObject {
   void SaveTo(const QUrl& file_url);
   void Carry(const Intent& intent);
   void Open(const QUrl& file_url);
+  void OpenSaved(const QUrl& file_url);
+  // Asks whether to recover the autosave's work when it is newer than the file; an unreadable
+  // one is kept aside and reported. Answers whether it asked.
+  bool AskToRecover(const QUrl& file_url);
+  void KeepAside(const QString& autosave, const QString& title, const QString& what);
   void Write(const Replacement& replacement);
   // Writes at once unless the file exists, which asks first.
   void WriteOrAsk(const Replacement& replacement);
@@ -77,6 +90,12 @@ class ProjectFileFlow : public QObject {
   std::optional<Intent> after_question_;
   std::optional<Intent> after_save_;
   std::optional<Replacement> replacing_;
+  // The project (empty for the untitled one) whose autosave the recovery question is about.
+  struct Recovery {
+    QUrl file;
+    QString autosave;
+  };
+  std::optional<Recovery> recovering_;
   bool may_close_ = false;
 };
 

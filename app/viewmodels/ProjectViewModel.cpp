@@ -81,6 +81,9 @@ void ProjectViewModel::DidChange(const ProjectChange& change) {
   if (change.end_of_project) {
     viewport_.SetContentEnd(session_.EndOfContent());
   }
+  if (change.all_clips || change.tracks || !change.clip_tracks.empty()) {
+    missing_audio_.Refresh();
+  }
 }
 
 void ProjectViewModel::Notice(const SessionNotice& notice) {
@@ -121,6 +124,11 @@ void ProjectViewModel::Notice(const SessionNotice& notice) {
       break;
     case Kind::Error:
       emit errorMessageOccurred(QString::fromStdString(notice.title), text);
+      break;
+    case Kind::AudioMissing:
+      qInfo("%s", qPrintable(text));
+      missing_audio_.Refresh();
+      emit missing_audio_.found();
       break;
     default:
       emit promptMessageOccurred(prompt_type(notice.kind), text);

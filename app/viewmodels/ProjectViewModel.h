@@ -3,12 +3,14 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QVariantList>
 
 #include "hosting/plugin_host_project.h"
 #include "session/ProjectSession.h"
 #include "shell/Application.h"
 #include "viewmodels/EngineStateViewModel.h"
 #include "viewmodels/MasterSlotsViewModel.h"
+#include "viewmodels/MissingAudioViewModel.h"
 #include "viewmodels/ProjectFileIOState.h"
 #include "viewmodels/PromptMessageType.h"
 #include "viewmodels/SelectionStyle.h"
@@ -25,6 +27,7 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   // clang-format off
   Q_PROPERTY(QUrl projectLoadPath READ GetProjectLoadPath NOTIFY projectLoadPathChanged)
   Q_PROPERTY(vorrand::vexal::MasterSlotsViewModel* masterSlots READ GetMasterSlots CONSTANT)
+  Q_PROPERTY(vorrand::vexal::MissingAudioViewModel* missingAudio READ GetMissingAudio CONSTANT)
   Q_PROPERTY(vorrand::vexal::TimelineViewport* viewport READ GetViewport CONSTANT)
   Q_PROPERTY(double playheadPositionInSeconds READ GetPlayheadPositionInSeconds WRITE SetPlayheadPositionInSeconds NOTIFY playheadPositionInSecondsChanged)
   Q_PROPERTY(bool isPlaying READ GetIsPlaying NOTIFY isPlayingChanged)
@@ -56,6 +59,7 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
 
   QUrl GetProjectLoadPath() const { return project_load_path_; }
   MasterSlotsViewModel* GetMasterSlots() { return &master_slots_; }
+  MissingAudioViewModel* GetMissingAudio() { return &missing_audio_; }
   // The tracks area's zoom and scroll.
   TimelineViewport* GetViewport() { return &viewport_; }
   double GetPlayheadPositionInSeconds() const { return playhead_position_; }
@@ -85,12 +89,20 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   Q_INVOKABLE vorrand::vexal::ProjectFileIOStateClass::Value loadProjectFrom(const QUrl& file_url);
   Q_INVOKABLE void resetProject();
   Q_INVOKABLE void cleanupAutoSave();
+  // What the autosave of a project (the untitled one for an empty URL) offers to recover.
+  LeftAutosave FindLeftAutosave(const QUrl& project) const;
+  // The autosaves kept aside more than 30 days ago, beside the recent projects and the untitled
+  // project's: one map per file with "path" and "size" (as text), oldest first.
+  Q_INVOKABLE QVariantList oldCrashCopies();
+  // Opens the autosave's work as `project` (untitled for an empty URL), unsaved.
+  ProjectFileIOStateClass::Value recoverProject(const QUrl& project);
   Q_INVOKABLE bool hasUnsavedChanges();
   Q_INVOKABLE void startCheckingVersionProcess();
   Q_INVOKABLE void ignoreLatestAppVersion();
   Q_INVOKABLE bool openUrlInBrowser(const QString& url_string);
-  // The autosave timer's call.
+  // The autosave timer's call; it does nothing while paused (a recovery question is open).
   void PerformAutoSave();
+  void PauseAutoSave(bool paused) { autosave_paused_ = paused; }
 
   // Editing, clipboard and undo.
   Q_INVOKABLE void deleteAllSelectedClips() { Apply(edit::DeleteSelectedClips{}); }
@@ -158,6 +170,8 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   void projectFilePathUpdated(QString project_file_path);
   void projectFilePathFailed(QString project_file_path);
   void receivedFileOpenEvent(QUrl project_file_path);
+  // The window is shown: with the project named at start-up, or an empty URL for none.
+  void startedWith(QUrl project_file_path);
   void errorMessageOccurred(QString title, QString message);
   void promptMessageOccurred(vorrand::vexal::PromptMessageTypeClass::Value type, QString message);
   void latestAppVersionPrompt(QString new_version, QString current_version);
@@ -214,6 +228,7 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   ProjectSession& session_;
 
   MasterSlotsViewModel master_slots_;
+  MissingAudioViewModel missing_audio_{session_, this};
   TimelineViewport viewport_{this};
   QUrl project_load_path_;
   double playhead_position_ = 0;
@@ -221,6 +236,7 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   bool can_undo_ = false;
   bool selection_region_on_ = false;
   bool plugin_scan_in_progress_ = false;
+  bool autosave_paused_ = false;
 };
 
 }  // namespace vorrand::vexal

@@ -4,9 +4,13 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QVariantMap>
 
 #include "hosting/plugin_catalogue_files.h"
 #include "support/AppLocations.h"
+#include "support/OwningCString.h"
 #include "viewmodels/ClipViewModel.h"
 #include "viewmodels/ProjectViewModel.h"
 
@@ -98,11 +102,47 @@ void ProjectViewModel::cleanupAutoSave() {
   QFile::remove(autosave_file_for(project_load_path_.toLocalFile()));
 }
 
+LeftAutosave ProjectViewModel::FindLeftAutosave(const QUrl& project) const {
+  const QString path = local_file_url(project).toLocalFile();
+  return ProjectSession::FindLeftAutosave(path.toStdString(),
+                                          autosave_file_for(path).toStdString());
+}
+
+QVariantList ProjectViewModel::oldCrashCopies() {
+  KeltoController& model = session_.model();
+  std::vector<std::string> folders{QFileInfo(autosave_file_for({})).absolutePath().toStdString()};
+  for (std::uint64_t i = 0; i < kelto_recent_files_number_of_entries(&model); ++i) {
+    const QString project = q_string_from_owning_c_string(
+        kelto_recent_files_copy_entry_at_index(&model, i), kelto_c_string_release);
+    folders.push_back(QFileInfo(project).absolutePath().toStdString());
+  }
+  QVariantList copies;
+  const QLocale locale;
+  for (const auto& copy : ProjectSession::OldKeptAutosaves(folders, std::chrono::days(30))) {
+    copies << QVariantMap{{"path", QString::fromStdString(copy.path)},
+                          {"size", locale.formattedDataSize(static_cast<qint64>(copy.size))}};
+  }
+  return copies;
+}
+
+ProjectFileIOStateClass::Value ProjectViewModel::recoverProject(const QUrl& project) {
+  const QUrl file_url = local_file_url(project);
+  const QString autosave = autosave_file_for(file_url.toLocalFile());
+  const std::uint64_t result = session_.Recover(autosave.toStdString());
+  if (result == ProjectFileIOStateClass::Success) {
+    SetProjectLoadPath(file_url);
+  }
+  return static_cast<ProjectFileIOStateClass::Value>(result);
+}
+
 bool ProjectViewModel::hasUnsavedChanges() {
   return session_.HasUnsavedChanges(project_load_path_.toLocalFile().toStdString());
 }
 
 void ProjectViewModel::PerformAutoSave() {
+  if (autosave_paused_) {
+    return;
+  }
   const QString project = project_load_path_.toLocalFile();
   const auto kept =
       session_.AutoSave(project.toStdString(), autosave_file_for(project).toStdString());

@@ -23,6 +23,10 @@ QList<OrvoDecimatedSample> WaveformView::FetchDecimatedData() {
 }
 
 void WaveformView::paint(QPainter* painter) {
+  if (missing_) {
+    painter->fillRect(boundingRect(), QBrush(QColor::fromRgba(missing_color), Qt::BDiagPattern));
+    return;
+  }
   const QList<OrvoDecimatedSample> columns = FetchDecimatedData();
   if (columns.isEmpty()) {
     return;

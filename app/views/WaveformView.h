@@ -28,11 +28,15 @@ class WaveformView : public vorrand::vexal::RepaintingItem {
   Q_PROPERTY(double sourceFadeInDuration MEMBER source_fade_in_duration_ NOTIFY sourceFadeInDurationChanged REQUIRED)
   Q_PROPERTY(double sourceFadeOutDuration MEMBER source_fade_out_duration_ NOTIFY sourceFadeOutDurationChanged REQUIRED)
   Q_PROPERTY(QColor waveformColor MEMBER waveform_color_ NOTIFY waveformColorChanged)
+  // The file could not be read: hatched instead of a silent, empty body.
+  Q_PROPERTY(bool missing MEMBER missing_ NOTIFY missingChanged)
   // clang-format on
 
  public:
   // Columns that reach full scale.
   static constexpr QRgb clipping_color = 0xffffdd5c;
+  // The hatching of a missing file's clip.
+  static constexpr QRgb missing_color = 0xffd9534f;
 
   explicit WaveformView(QQuickItem* parent = nullptr);
 
@@ -52,6 +56,7 @@ class WaveformView : public vorrand::vexal::RepaintingItem {
   void sourceFadeInDurationChanged();
   void sourceFadeOutDurationChanged();
   void waveformColorChanged();
+  void missingChanged();
 
  private:
   QmlAudioEngine* audio_engine_ = nullptr;
@@ -64,6 +69,7 @@ class WaveformView : public vorrand::vexal::RepaintingItem {
   double source_fade_in_duration_ = 0;
   double source_fade_out_duration_ = 0;
   QColor waveform_color_{Qt::white};
+  bool missing_ = false;
 };
 
 }  // namespace vorrand::vexal

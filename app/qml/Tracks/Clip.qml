@@ -102,6 +102,7 @@ Item {
                 fullSourceRegionEnd: clipItem.sourceEnd
                 sourceFadeInDuration: fadeInHandle.duration
                 sourceFadeOutDuration: fadeOutHandle.duration
+                missing: clipItem.clipData.isAudioMissing
                 Connections {
                     target: Project
                     function onAudioBufferUpdated(buffer_id) {
@@ -165,7 +166,8 @@ Item {
         ClipHeader {
             id: header
             width: parent.width
-            title: ViewContext.getFileNameWithExtension(clipItem.clipData.sourceAudioId)
+            title: (clipItem.clipData.isAudioMissing ? "Missing: " : "")
+                + ViewContext.getFileNameWithExtension(clipItem.clipData.sourceAudioId)
             onMovePressed: (scenePoint, y) => clipItem.clipData.beginMove(scenePoint, y, clipItem.height)
             onMoveDragged: (scenePoint) => clipItem.clipData.updateMove(scenePoint)
             onMoveReleased: clipItem.clipData.finishMove()
