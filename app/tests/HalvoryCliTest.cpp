@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "RecoveryFixture.h"
 #include "ShellHarness.h"
 #include "TestMain.h"
 #include "hosting/bundled_effect_instance.h"
@@ -286,6 +287,63 @@ class HalvoryCliTest : public QObject {
     QCOMPARE(bytes_of(arguments[1].toStdString()), project_before);
     QVERIFY(!std::filesystem::exists(*folder_ / "out.wav"));
     QVERIFY(!has_partial_files(*folder_));
+  }
+
+  // The autosave a run left: named by info, written out by recover, never over a file unasked.
+  void recoverWritesTheAutosavedWork() {
+    const TemporaryFolder folder("cli-recover");
+    const auto project = folder / "Show.halvory";
+    const ProjectState autosaved = leave_autosave(folder, project);
+    const QByteArray autosave_bytes = bytes_of(autosave_of(project));
+    const auto recovered = folder / "Show (Recovered).halvory";
+    const auto named = folder / "Named.halvory";
+
+    const CliRun info = run_cli({"info", q(project)});
+    QCOMPARE(info.exit_code, 0);
+    QVERIFY2(info.out.contains("Autosave: newer unsaved changes in \"" + q(autosave_of(project))),
+             qPrintable(info.out));
+    const CliRun first = run_cli({"recover", q(project)});
+    QCOMPARE(first.exit_code, 0);
+    QCOMPARE(state_of_file(recovered), autosaved);
+    std::filesystem::remove(folder / "voice.wav");  // what the recovered file names, kept as is
+    const CliRun again = run_cli({"recover", q(project)});
+    QCOMPARE(again.exit_code, 11);
+    QVERIFY2(again.err.contains("--force"), qPrintable(again.err));
+    QCOMPARE(run_cli({"recover", q(project), q(recovered), "--force"}).exit_code, 0);
+    QCOMPARE(run_cli({"recover", q(project), q(named)}).exit_code, 0);
+    QCOMPARE(state_of_file(named), autosaved);
+    QCOMPARE(bytes_of(autosave_of(project)), autosave_bytes);
+  }
+
+  void recoverFailuresHaveTheirExitCode_data() {
+    QTest::addColumn<QByteArray>("autosave");  // what replaces the autosave; "-" removes it
+    QTest::addColumn<int>("exit_code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no autosave") << QByteArray("-") << 9 << "nothing to recover";
+    QTest::newRow("damaged autosave") << QByteArray("{ not json") << 10 << "is damaged";
+  }
+  void recoverFailuresHaveTheirExitCode() {
+    QFETCH(QByteArray, autosave);
+    QFETCH(int, exit_code);
+    QFETCH(QString, message);
+    const TemporaryFolder folder("cli-recover");
+    const auto project = folder / "Show.halvory";
+    leave_autosave(folder, project);
+    if (autosave == "-") {
+      std::filesystem::remove(autosave_of(project));
+    } else {
+      QFile file(q(autosave_of(project)));
+      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(autosave) > 0);
+    }
+
+    const CliRun run = run_cli({"recover", q(project)});
+
+    QCOMPARE(run.exit_code, exit_code);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY(!std::filesystem::exists(folder / "Show (Recovered).halvory"));
+    if (autosave != "-") {
+      QCOMPARE(bytes_of(autosave_of(project)), autosave);
+    }
   }
 
   void missingPluginsMayBeAllowed() {

@@ -83,14 +83,19 @@ class ProjectFilesTest : public QObject {
     QVERIFY(shell.project().saveProjectTo(project, true));
     std::filesystem::remove(folder / "voice.wav");
     std::ofstream(folder / "bed.wav", std::ios::trunc) << "not audio";
-    QSignalSpy errors(&shell.project(), &ProjectViewModel::errorMessageOccurred);
+    QSignalSpy found(shell.project().GetMissingAudio(), &MissingAudioViewModel::found);
 
     QCOMPARE(shell.project().loadProjectFrom(project), ProjectFileIOStateClass::Success);
     QTRY_VERIFY_WITH_TIMEOUT(!shell.session().IsAudioPending(), 10000);
-    QCOMPARE(errors.count(), 1);
-    QCOMPARE(errors.at(0).at(0).toString(), QString("Missing Audio Files"));
-    const QString message = errors.at(0).at(1).toString();
-    QVERIFY2(message.contains("voice.wav") && message.contains("bed.wav"), qPrintable(message));
+    QCOMPARE(found.count(), 1);
+    QStringList listed;
+    for (const QVariant& file : shell.project().GetMissingAudio()->GetFiles()) {
+      const QVariantMap entry = file.toMap();
+      listed << entry["name"].toString() + ": " + entry["clips"].toString();
+    }
+    listed.sort();
+    QCOMPARE(listed,
+             (QStringList{"bed.wav: Track 2 at 0:09.000", "voice.wav: Track 1 at 0:00.000"}));
     QCOMPARE(shell.session().UnreadableAudio().size(), 2u);
     const auto track = kelto_controller_get_track_id_at_index(&shell.model(), 0);
     QCOMPARE(kelto_controller_get_number_of_clips(&shell.model(), track), 1u);

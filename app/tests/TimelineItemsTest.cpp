@@ -167,6 +167,32 @@ class TimelineItemsTest : public QObject {
     QCOMPARE(image.pixel(75, top_of_column(image, 75)), bar_color);
   }
 
+  // A clip whose file is missing shows diagonal hatching over its body, not silence.
+  void aMissingFileIsHatched() {
+    WaveformView view;
+    Show(view, 1.1, 1.9, 80);
+    view.setProperty("missing", true);
+    const QImage image = painted(view);
+    int hatched = 0;
+    for (int y = 0; y < waveform_height; ++y) {
+      for (int x = 0; x < 80; ++x) {
+        if (image.pixel(x, y) == WaveformView::missing_color) {
+          ++hatched;
+          // Each stroke runs on diagonally, not straight down.
+          if (x > 0 && x + 1 < 80 && y + 1 < waveform_height) {
+            const auto hatch = [&](int dx) {
+              return image.pixel(x + dx, y + 1) == WaveformView::missing_color;
+            };
+            QVERIFY(hatch(-1) != hatch(1) && !hatch(0));
+          }
+        }
+      }
+    }
+    // Lines a few pixels apart: neither empty nor filled.
+    const int area = 80 * waveform_height;
+    QVERIFY2(hatched > area / 20 && hatched < area / 2, qPrintable(QString::number(hatched)));
+  }
+
   void silenceDrawsNothing() {
     WaveformView view;
     // Away from the neighbouring tones, whose summaries the edge columns may share.
