@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Vexal.ViewModels
 import Vexal.Views
@@ -16,6 +18,11 @@ CustomWindow {
 
     // The missing file the file chooser is locating.
     property string locating: ""
+
+    function locate(path) {
+        locating = path
+        locateDialog.open()
+    }
 
     Connections {
         target: Project.missingAudio
@@ -80,10 +87,7 @@ CustomWindow {
                 anchors.rightMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
                 label: "Locate…"
-                onMouseUp: {
-                    window.locating = entry.modelData.path
-                    locateDialog.open()
-                }
+                onMouseUp: window.locate(entry.modelData.path)
             }
         }
     }

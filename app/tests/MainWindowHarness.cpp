@@ -16,9 +16,37 @@ QObject* MainWindowHarness::find(const char* name) const {
   return window->findChild<QObject*>(name);
 }
 
+namespace {
+
+// Views parent their delegates' items by the item tree only, out of findChild's reach.
+QQuickItem* visible_item_named(QQuickItem* root, const QString& name) {
+  for (QQuickItem* child : root->childItems()) {
+    if (!child->isVisible()) {
+      continue;
+    }
+    if (child->objectName() == name) {
+      return child;
+    }
+    if (QQuickItem* found = visible_item_named(child, name)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 QQuickItem* MainWindowHarness::item(const char* name, QObject* scope) const {
-  auto* found = (scope != nullptr ? scope : window)->findChild<QQuickItem*>(name);
-  return found != nullptr && found->isVisible() ? found : nullptr;
+  QObject* where = scope != nullptr ? scope : window;
+  auto* found = where->findChild<QQuickItem*>(name);
+  if (found != nullptr && found->isVisible()) {
+    return found;
+  }
+  auto* root = qobject_cast<QQuickItem*>(where);
+  if (auto* other_window = qobject_cast<QQuickWindow*>(where)) {
+    root = other_window->contentItem();
+  }
+  return root != nullptr ? visible_item_named(root, QString::fromUtf8(name)) : nullptr;
 }
 
 void MainWindowHarness::click(const char* name, QObject* scope) const {

@@ -82,6 +82,8 @@ class RecoveryTest : public QObject {
     QCOMPARE(project_state(main.shell.model()), autosaved);
     QVERIFY(main.shell.project().hasUnsavedChanges());
     QVERIFY(kept_copies(project).isEmpty());
+    // The file dialog's window took the keyboard focus; without a window manager it stays away.
+    QVERIFY(main.activate());
     QTest::keyClick(main.window, Qt::Key_S, Qt::ControlModifier);
     QTRY_VERIFY(!main.shell.project().hasUnsavedChanges());
     QCOMPARE(state_of_file(project), autosaved);
@@ -188,6 +190,8 @@ class RecoveryTest : public QObject {
 
     QCOMPARE(main.shell.project().loadProjectFrom(project), ProjectFileIOStateClass::Success);
     QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 10000);
+    // A click before the window is on screen goes nowhere.
+    QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(main.shell.project().GetMissingAudio()->GetFiles().size(), 2);
     const ProjectState before = project_state(main.shell.model());
     QQuickItem* locate = nullptr;
