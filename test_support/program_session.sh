@@ -47,9 +47,11 @@ use_private_home() {
 }
 
 # Xvfb on a free display of the size $2 (WIDTHxHEIGHT), its log in folder $1; exports DISPLAY.
+# Without -noreset the server resets when its last client leaves, and a program started again
+# right after quitting finds no display while it does.
 start_virtual_display() {
   exec 3> "$1/display"
-  Xvfb -displayfd 3 -screen 0 "$2x24" -nolisten tcp > "$1/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$2x24" -nolisten tcp -noreset > "$1/xvfb.log" 2>&1 &
   keep_process $!
   exec 3>&-
   wait_until_within 10 test -s "$1/display" || return 1

@@ -27,7 +27,7 @@ MenuBar {
     signal quit
 
     readonly property bool recording: Project.isRecording
-    readonly property bool regionShown: Project.selectionRegionOn
+    readonly property bool regionShown: Project.selection.regionShown
     readonly property bool canCopy: (regionShown || Project.hasSelectedClips) && !recording
     // A selected chapter is deleted too; selecting one deselects every clip.
     readonly property bool canDelete: (regionShown || Project.hasSelectedClips || Project.hasSelectedChapters) && !recording
@@ -102,14 +102,14 @@ MenuBar {
             text: "Copy"
             shortcut: "Ctrl+C"
             enabled: bar.canCopy
-            onTriggered: bar.regionShown ? Project.selectionRegionCopied() : Project.copySelectedClips()
+            onTriggered: bar.regionShown ? Project.selection.copyRegion() : Project.copySelectedClips()
         }
         Action {
             objectName: "cutAction"
             text: "Cut"
             shortcut: "Ctrl+X"
             enabled: bar.canCopy
-            onTriggered: bar.regionShown ? Project.selectionRegionCut() : Project.cutSelectedClips()
+            onTriggered: bar.regionShown ? Project.selection.cutRegion() : Project.cutSelectedClips()
         }
         Action { objectName: "pasteAction"; text: "Paste"; shortcut: "Ctrl+V"; enabled: Project.canPaste && !bar.recording; onTriggered: Project.pasteSelectedClips() }
         Action {
@@ -120,7 +120,7 @@ MenuBar {
             enabled: bar.canDelete
             onTriggered: {
                 if (bar.regionShown) {
-                    Project.selectionRegionDeleted()
+                    Project.selection.deleteRegion()
                 } else {
                     Project.deleteAllSelectedClips()
                     Project.deleteSelectedChapter()

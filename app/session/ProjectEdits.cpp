@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "session/ClipWalk.h"
+
 namespace vorrand::vexal {
 
 namespace {
@@ -25,16 +27,13 @@ std::uint64_t track_id_at(KeltoController& model, std::uint64_t row) {
 
 // The model keeps clips per track and answers no owner for a clip: look it up.
 std::int64_t track_of_clip(KeltoController& model, std::uint64_t clip) {
-  for (std::uint64_t row = 0; row < track_count(model); ++row) {
-    const std::uint64_t track = track_id_at(model, row);
-    const std::uint64_t clips = kelto_controller_get_number_of_clips(&model, track);
-    for (std::uint64_t i = 0; i < clips; ++i) {
-      if (kelto_controller_get_clip_id_at_index(&model, track, i) == static_cast<int64_t>(clip)) {
-        return static_cast<std::int64_t>(track);
-      }
+  std::int64_t owner = -1;
+  for_each_clip(model, [&](std::uint64_t, std::uint64_t track, std::uint64_t id) {
+    if (id == clip) {
+      owner = static_cast<std::int64_t>(track);
     }
-  }
-  return -1;
+  });
+  return owner;
 }
 
 ProjectChange tracks() {

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "halvory/log.h"
+#include "session/ClipWalk.h"
 #include "session/OwnedText.h"
 #include "session/TrackStateToEngine.h"
 
@@ -18,18 +19,14 @@ namespace {
 
 double last_clip_end(KeltoController& model) {
   double end = 0;
-  const std::uint64_t tracks = kelto_controller_get_number_of_tracks(&model);
-  for (std::uint64_t row = 0; row < tracks; ++row) {
-    const auto track =
-        static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&model, row));
-    const std::uint64_t clips = kelto_controller_get_number_of_clips(&model, track);
-    for (std::uint64_t i = 0; i < clips; ++i) {
-      const auto clip =
-          static_cast<std::uint64_t>(kelto_controller_get_clip_id_at_index(&model, track, i));
-      end = std::max(end, kelto_clip_get_track_region(&model, clip).to_sec);
-    }
-  }
+  for_each_clip(model, [&](std::uint64_t, std::uint64_t, std::uint64_t clip) {
+    end = std::max(end, kelto_clip_get_track_region(&model, clip).to_sec);
+  });
   return end;
+}
+
+bool touches_clips(const ProjectChange& change) {
+  return change.tracks || change.all_clips || change.clip_states || !change.clip_tracks.empty();
 }
 
 }  // namespace
@@ -103,7 +100,10 @@ ProjectChange ProjectSession::Apply(const ProjectEdit& edit) {
   change.selection = before.has_selected_clips != after.has_selected_clips ||
                      before.has_selected_chapters != after.has_selected_chapters;
   change.clipboard = before.can_paste != after.can_paste;
-  end_of_content_ = std::max(end_of_content_, last_clip_end(*controller_));
+  // Gains, names and selections leave the clips' places alone; a drag sends many of them.
+  if (touches_clips(change)) {
+    end_of_content_ = std::max(end_of_content_, last_clip_end(*controller_));
+  }
   change.end_of_project = end_of_content_ != end_before;
   Edited(change);
   return change;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "session/ClipWalk.h"
 #include "session/OwnedText.h"
 #include "session/ProjectSession.h"
 
@@ -145,24 +146,17 @@ void ProjectSession::ResetPlaybackSequence() {
   const std::uint64_t tracks = kelto_controller_get_number_of_tracks(controller_);
   OrvoPlaybackSequence* sequence = orvo_playback_sequence_create(tracks);
   double last_end = 0;
-  for (std::uint64_t row = 0; row < tracks; ++row) {
-    const auto track_id =
-        static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(controller_, row));
-    const std::uint64_t clips = kelto_controller_get_number_of_clips(controller_, track_id);
-    for (std::uint64_t i = 0; i < clips; ++i) {
-      const auto clip = static_cast<std::uint64_t>(
-          kelto_controller_get_clip_id_at_index(controller_, track_id, i));
-      const KeltoAudioRegion source = kelto_clip_get_source_region(controller_, clip);
-      const KeltoAudioRegion placed = kelto_clip_get_track_region(controller_, clip);
-      const std::string audio =
-          owned_text(kelto_clip_get_source_audio_id(controller_, clip), kelto_c_string_release);
-      orvo_playback_sequence_add_clip(sequence, row, audio.c_str(), engine_, source.from_sec,
-                                      placed.from_sec, placed.to_sec,
-                                      kelto_clip_get_fade_in_duration(controller_, clip),
-                                      kelto_clip_get_fade_out_duration(controller_, clip));
-      last_end = std::max(last_end, placed.to_sec);
-    }
-  }
+  for_each_clip(*controller_, [&](std::uint64_t row, std::uint64_t, std::uint64_t clip) {
+    const KeltoAudioRegion source = kelto_clip_get_source_region(controller_, clip);
+    const KeltoAudioRegion placed = kelto_clip_get_track_region(controller_, clip);
+    const std::string audio =
+        owned_text(kelto_clip_get_source_audio_id(controller_, clip), kelto_c_string_release);
+    orvo_playback_sequence_add_clip(sequence, row, audio.c_str(), engine_, source.from_sec,
+                                    placed.from_sec, placed.to_sec,
+                                    kelto_clip_get_fade_in_duration(controller_, clip),
+                                    kelto_clip_get_fade_out_duration(controller_, clip));
+    last_end = std::max(last_end, placed.to_sec);
+  });
   orvo_audio_engine_take_and_reset_playback_sequence(engine_, sequence);
   if (last_end > end_of_content_) {
     end_of_content_ = last_end;

@@ -330,8 +330,7 @@ class ClipInteractionsTest : public QObject {
       timeline.main.shell.project().Apply(edit::SelectClip{timeline.ClipOf(selected_row)});
     }
 
-    emit timeline.main.shell.project().marqueeChanged(
-        0, last_row, 0.5, 1.5, static_cast<SelectionStyleClass::Value>(style));
+    emit timeline.main.shell.project().GetSelection()->marqueePreview(0, last_row, 0.5, 1.5, style);
 
     for (int row = 0; row < 3; ++row) {
       QQuickItem* item = timeline.Item(timeline.ClipOf(row));

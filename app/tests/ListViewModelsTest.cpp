@@ -118,10 +118,22 @@ const std::map<QString, Command>& commands() {
        [](Timeline& t) { t.tracks.changeTrackName(static_cast<int>(t.TrackId(0)), "Host"); }},
       {"select region",
        [](Timeline& t) { t.tracks.selectClips(0, 1, 0.0, 2.0, SelectionStyleClass::Mono); }},
-      {"copy region", [](Timeline& t) { t.tracks.copyClipsInRegion(0, 2, 0.0, 2.0); }},
-      {"cut region", [](Timeline& t) { t.tracks.cutClipsInRegion(0, 2, 0.0, 2.0); }},
-      {"delete region", [](Timeline& t) { t.tracks.deleteClipsInRegion(0, 2, 0.0, 2.0); }},
-      {"cut part of a region", [](Timeline& t) { t.tracks.cutClipsInRegion(0, 2, 0.75, 1.25); }},
+      {"copy region",
+       [](Timeline& t) {
+         t.shell.project().Apply(edit::CopyRegion{0, 2, 0.0, 2.0});
+       }},
+      {"cut region",
+       [](Timeline& t) {
+         t.shell.project().Apply(edit::CutRegion{0, 2, 0.0, 2.0});
+       }},
+      {"delete region",
+       [](Timeline& t) {
+         t.shell.project().Apply(edit::DeleteRegion{0, 2, 0.0, 2.0});
+       }},
+      {"cut part of a region",
+       [](Timeline& t) {
+         t.shell.project().Apply(edit::CutRegion{0, 2, 0.75, 1.25});
+       }},
       {"select clip", [](Timeline& t) { t.first_clips.selectClip(t.ClipId(0)); }},
       {"resize clip", [](Timeline& t) { t.first_clips.adjustClipRegion(t.ClipId(0), 0.1, 0.9); }},
       {"split clip", [](Timeline& t) { t.first_clips.cutClipByRegion(t.ClipId(0), 0.5, 0.5); }},

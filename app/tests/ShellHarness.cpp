@@ -6,6 +6,7 @@
 
 #include "hosting/plugin_catalogue_files.h"
 #include "hosting/plugin_editor_windows.h"
+#include "session/ClipWalk.h"
 #include "shell/EngineAudioCallback.h"
 
 // The QML modules of the view models and the views, linked in as static plugins for the tests
@@ -117,18 +118,6 @@ QString owned_text(char* text) {
   const QString copy = QString::fromUtf8(text != nullptr ? text : "");
   kelto_c_string_release(text);
   return copy;
-}
-
-template <typename Visit>
-void for_each_clip(KeltoController& model, Visit visit) {
-  for (std::uint64_t row = 0; row < kelto_controller_get_number_of_tracks(&model); ++row) {
-    const auto track =
-        static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&model, row));
-    for (std::uint64_t i = 0; i < kelto_controller_get_number_of_clips(&model, track); ++i) {
-      visit(row, track,
-            static_cast<std::uint64_t>(kelto_controller_get_clip_id_at_index(&model, track, i)));
-    }
-  }
 }
 
 }  // namespace

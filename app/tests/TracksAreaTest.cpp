@@ -116,7 +116,8 @@ class TracksAreaTest : public QObject {
     area.trackList()->selectClips(0, 0, 0, -1, SelectionStyleClass::Mono);
     area.trackList()->selectClips(2, 2, 0, -1, SelectionStyleClass::Union);
     QCOMPARE(area.selectedRows(), (std::set<int>{0, 2}));
-    QSignalSpy marquee(&area.main.shell.project(), &ProjectViewModel::marqueeChanged);
+    QSignalSpy marquee(area.main.shell.project().GetSelection(),
+                       &TimelineSelection::marqueePreview);
 
     area.drag(area.at(80, 20), area.at(30, 200), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(area.selectedRows(), selected);
@@ -133,7 +134,8 @@ class TracksAreaTest : public QObject {
   void aMarqueeLeftOfTheTimelineStartsAtZero() {
     const TemporaryFolder folder("tracks-area");
     Area area(folder);
-    QSignalSpy marquee(&area.main.shell.project(), &ProjectViewModel::marqueeChanged);
+    QSignalSpy marquee(area.main.shell.project().GetSelection(),
+                       &TimelineSelection::marqueePreview);
     // From 2.5 s on track 1 to over the track headers.
     area.drag(area.at(60, 20), area.at(-100, 40), Qt::NoModifier);
     QVERIFY(!marquee.isEmpty());
@@ -159,14 +161,14 @@ class TracksAreaTest : public QObject {
     QVERIFY(region != nullptr);
     QCOMPARE(QRectF(region->x(), region->y(), region->width(), region->height()),
              QRectF(30, 0, 30, 300));
-    QVERIFY(area.main.shell.project().property("selectionRegionOn").toBool());
+    QVERIFY(area.main.shell.project().GetSelection()->IsRegionShown());
 
     QTest::keyClick(area.main.window, Qt::Key_Delete);
     QCOMPARE(area.clips(0), (std::vector<Region>{{0, 1.25}}));
     QCOMPARE(area.clips(1), (std::vector<Region>{{1, 1.25}, {2.5, 3}}));
     QCOMPARE(area.clips(2), (std::vector<Region>{{2, 4}}));
     QVERIFY(area.main.item("regionSelection") == nullptr);
-    QVERIFY(!area.main.shell.project().property("selectionRegionOn").toBool());
+    QVERIFY(!area.main.shell.project().GetSelection()->IsRegionShown());
   }
 
   void regionsGoOnEscapeAndOnAClickElsewhere() {
@@ -176,13 +178,13 @@ class TracksAreaTest : public QObject {
     QVERIFY(area.main.item("regionSelection") != nullptr);
     QTest::keyClick(area.main.window, Qt::Key_Escape);
     QVERIFY(area.main.item("regionSelection") == nullptr);
-    QVERIFY(!area.main.shell.project().property("selectionRegionOn").toBool());
+    QVERIFY(!area.main.shell.project().GetSelection()->IsRegionShown());
 
     area.drag(area.at(60, 75), area.at(30, 225), Qt::AltModifier);
-    QVERIFY(area.main.shell.project().property("selectionRegionOn").toBool());
+    QVERIFY(area.main.shell.project().GetSelection()->IsRegionShown());
     QTest::mouseClick(area.main.window, Qt::LeftButton, {}, area.at(200, 100));
     QVERIFY(area.main.item("regionSelection") == nullptr);
-    QVERIFY(!area.main.shell.project().property("selectionRegionOn").toBool());
+    QVERIFY(!area.main.shell.project().GetSelection()->IsRegionShown());
   }
 
   // Every command that changes several clips at once is one undo step: each row prepares the
@@ -321,7 +323,7 @@ class TracksAreaTest : public QObject {
     const bool could_undo = area.main.shell.project().property("canUndo").toBool();
     area.drag(area.at(from.x(), from.y()), area.at(to.x(), to.y()), Qt::AltModifier);
     QVERIFY(area.main.item("regionSelection") == nullptr);
-    QVERIFY(!area.main.shell.project().property("selectionRegionOn").toBool());
+    QVERIFY(!area.main.shell.project().GetSelection()->IsRegionShown());
     QTest::keyClick(area.main.window, Qt::Key_Delete);
     QCOMPARE(area.clips(0), (std::vector<Region>{{0, 2}}));
     QCOMPARE(area.clips(1), (std::vector<Region>{{1, 3}}));

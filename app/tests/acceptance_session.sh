@@ -139,6 +139,7 @@ open_file_menu_item() {  # y of the item
   click 60 "$1"
 }
 start_halvory() {
+  wait_until 10 xdotool getmouselocation
   "$build/bin/Halvory" "$@" >> "$log" 2>&1 &
   halvory=$!
   keep_process "$halvory"

@@ -315,6 +315,10 @@ bool is_clip_highlighted(bool selected, int preview_style) {
   }
 }
 
+bool is_past_drag_start(double dx, double dy) {
+  return std::max(std::abs(dx), std::abs(dy)) >= drag_start_distance;
+}
+
 double drag_time_offset(double offset_at_start, double pixels, double pixels_per_second) {
   if (!std::isfinite(pixels) || !std::isfinite(pixels_per_second) || !(pixels_per_second > 0)) {
     return offset_at_start;

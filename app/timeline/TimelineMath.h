@@ -197,6 +197,9 @@ bool is_under_marquee(std::int64_t row, double track_start, double track_end,
 // (`preview_style` a SelectionStyle number; 0 means no marquee over it).
 bool is_clip_highlighted(bool selected, int preview_style);
 
+// How far the pointer travels, in pixels along either axis, before a press becomes a drag.
+inline constexpr double drag_start_distance = 3;
+bool is_past_drag_start(double dx, double dy);
 // The time offset of a clip drag: the permitted offset when the drag started plus whole pixels.
 double drag_time_offset(double offset_at_start, double pixels, double pixels_per_second);
 // How far beyond a clip's top or bottom edge the pointer goes before the drag asks for the

@@ -140,11 +140,12 @@ void ClipViewModel::beginMove(QPointF scene_point, double press_y, double clip_h
 }
 
 void ClipViewModel::updateMove(QPointF scene_point) {
-  if (!move_.active) {
+  const QPointF distance = scene_point - move_.press;
+  if (!move_.active ||
+      (!move_.dragged && !timeline::is_past_drag_start(distance.x(), distance.y()))) {
     return;
   }
   move_.dragged = true;
-  const QPointF distance = scene_point - move_.press;
   const double seconds = timeline::drag_time_offset(0, distance.x(), PixelsPerSecond());
   const std::int64_t tracks =
       timeline::drag_track_offset(move_track_offset_, move_.press_y + distance.y(),

@@ -54,6 +54,7 @@ ProjectViewModel::~ProjectViewModel() {
 
 void ProjectViewModel::WillChange(const ProjectChange& scope) {
   if (scope.all_clips || !scope.clip_tracks.empty() || scope.tracks) {
+    selection_.dismissRegion();
     emit clipsWillReload();
   }
   emit projectWillChange(scope);

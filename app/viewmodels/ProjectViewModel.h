@@ -13,7 +13,7 @@
 #include "viewmodels/MissingAudioViewModel.h"
 #include "viewmodels/ProjectFileIOState.h"
 #include "viewmodels/PromptMessageType.h"
-#include "viewmodels/SelectionStyle.h"
+#include "viewmodels/TimelineSelection.h"
 #include "viewmodels/TimelineViewport.h"
 
 namespace vorrand::vexal {
@@ -29,6 +29,7 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   Q_PROPERTY(vorrand::vexal::MasterSlotsViewModel* masterSlots READ GetMasterSlots CONSTANT)
   Q_PROPERTY(vorrand::vexal::MissingAudioViewModel* missingAudio READ GetMissingAudio CONSTANT)
   Q_PROPERTY(vorrand::vexal::TimelineViewport* viewport READ GetViewport CONSTANT)
+  Q_PROPERTY(vorrand::vexal::TimelineSelection* selection READ GetSelection CONSTANT)
   Q_PROPERTY(double playheadPositionInSeconds READ GetPlayheadPositionInSeconds WRITE SetPlayheadPositionInSeconds NOTIFY playheadPositionInSecondsChanged)
   Q_PROPERTY(bool isPlaying READ GetIsPlaying NOTIFY isPlayingChanged)
   Q_PROPERTY(bool isRecording READ GetIsRecording NOTIFY isRecordingChanged)
@@ -39,7 +40,6 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   Q_PROPERTY(bool canPaste READ GetCanPaste NOTIFY canPasteChanged)
   Q_PROPERTY(bool hasSelectedClips READ GetHasSelectedClips NOTIFY hasSelectedClipsChanged)
   Q_PROPERTY(bool hasSelectedChapters READ GetHasSelectedChapters NOTIFY hasSelectedChaptersChanged)
-  Q_PROPERTY(bool selectionRegionOn MEMBER selection_region_on_ NOTIFY selectionRegionOnChanged)
   Q_PROPERTY(bool isPluginScanInProgress MEMBER plugin_scan_in_progress_ NOTIFY isPluginScanInProgressChanged)
   // clang-format on
 
@@ -62,6 +62,8 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   MissingAudioViewModel* GetMissingAudio() { return &missing_audio_; }
   // The tracks area's zoom and scroll.
   TimelineViewport* GetViewport() { return &viewport_; }
+  // The marquee and the region on the timeline.
+  TimelineSelection* GetSelection() { return &selection_; }
   double GetPlayheadPositionInSeconds() const { return playhead_position_; }
   bool GetIsPlaying() const { return session_.IsPlaying(); }
   bool GetIsRecording() const { return session_.IsRecording(); }
@@ -192,17 +194,11 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   void canPasteChanged();
   void hasSelectedClipsChanged();
   void hasSelectedChaptersChanged();
-  void selectionRegionOnChanged();
   void isPluginScanInProgressChanged();
 
   // Message bus between parts of the interface; QML emits most of these.
   void deselectChapter();
-  void marqueeChanged(int start_index, int end_index, double start_time, double end_time,
-                      vorrand::vexal::SelectionStyleClass::Value selection_style);
   void selectedClipsMoved(double offset_in_pixels, int offset_in_index, bool released);
-  void selectionRegionCopied();
-  void selectionRegionCut();
-  void selectionRegionDeleted();
   void indicatorLinePositionUpdated(double position_in_pixels, bool released);
 
   // The engine's notifications.
@@ -230,11 +226,11 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   MasterSlotsViewModel master_slots_;
   MissingAudioViewModel missing_audio_{session_, this};
   TimelineViewport viewport_{this};
+  TimelineSelection selection_{session_, viewport_, this};
   QUrl project_load_path_;
   double playhead_position_ = 0;
   bool can_redo_ = false;
   bool can_undo_ = false;
-  bool selection_region_on_ = false;
   bool plugin_scan_in_progress_ = false;
   bool autosave_paused_ = false;
 };

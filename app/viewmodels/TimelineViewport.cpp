@@ -215,6 +215,18 @@ void TimelineViewport::seekToEnd() {
   scrollTo(GetContentWidth());
 }
 
+void TimelineViewport::pressPlayheadKnob(double pointer_x) {
+  knob_grab_offset_ = std::round(Playhead() * pixels_per_second_) - content_x_ - pointer_x;
+}
+
+void TimelineViewport::dragPlayheadKnob(double pointer_x, double maximum_x) {
+  if ((transport_.is_recording && transport_.is_recording()) || !transport_.seek) {
+    return;
+  }
+  const double view_x = std::clamp(pointer_x + knob_grab_offset_, 0.0, std::max(0.0, maximum_x));
+  transport_.seek((view_x + content_x_) / pixels_per_second_);
+}
+
 void TimelineViewport::toggleFollowingPlayhead() {
   follows_playhead_ = !follows_playhead_;
   emit followsPlayheadChanged();

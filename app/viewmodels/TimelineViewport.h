@@ -96,6 +96,11 @@ class TimelineViewport : public QObject {
   Q_INVOKABLE void seekToStart();
   Q_INVOKABLE void seekToEnd();
 
+  // The playhead's knob pressed at view x `pointer_x`, then dragged: the playhead moves by the
+  // pointer's travel, within view x 0..`maximum_x`; nothing while recording.
+  Q_INVOKABLE void pressPlayheadKnob(double pointer_x);
+  Q_INVOKABLE void dragPlayheadKnob(double pointer_x, double maximum_x);
+
   Q_INVOKABLE void toggleFollowingPlayhead();
   // After the playhead moved: in follow mode the view moves to keep it in sight.
   void FollowPlayhead();
@@ -138,6 +143,8 @@ class TimelineViewport : public QObject {
   double content_end_ = 0;
   bool follows_playhead_ = false;
   double last_pinch_scale_ = 1;
+  // The playhead's view x less the pointer's when the knob was pressed.
+  double knob_grab_offset_ = 0;
 };
 
 }  // namespace vorrand::vexal

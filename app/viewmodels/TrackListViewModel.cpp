@@ -142,28 +142,4 @@ void TrackListViewModel::selectClips(int from_index, int to_index, double from_s
   }
 }
 
-template <typename RegionEdit>
-void TrackListViewModel::ApplyToRegion(int from_index, int to_index, double from_sec,
-                                       double to_sec) {
-  if (project_ != nullptr && from_index >= 0 && to_index >= 0) {
-    project_->Apply(RegionEdit{static_cast<std::uint64_t>(from_index),
-                               static_cast<std::uint64_t>(to_index), from_sec, to_sec});
-  }
-}
-
-void TrackListViewModel::cutClipsInRegion(int from_index, int to_index, double from_sec,
-                                          double to_sec) {
-  ApplyToRegion<edit::CutRegion>(from_index, to_index, from_sec, to_sec);
-}
-
-void TrackListViewModel::deleteClipsInRegion(int from_index, int to_index, double from_sec,
-                                             double to_sec) {
-  ApplyToRegion<edit::DeleteRegion>(from_index, to_index, from_sec, to_sec);
-}
-
-void TrackListViewModel::copyClipsInRegion(int from_index, int to_index, double from_sec,
-                                           double to_sec) {
-  ApplyToRegion<edit::CopyRegion>(from_index, to_index, from_sec, to_sec);
-}
-
 }  // namespace vorrand::vexal

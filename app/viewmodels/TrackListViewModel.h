@@ -48,10 +48,6 @@ class TrackListViewModel : public vorrand::vexal::ProjectListModel {
   Q_INVOKABLE void toggleSoloForTrack(int track_id);
   Q_INVOKABLE void selectClips(int from_index, int to_index, double from_sec, double to_sec,
                                vorrand::vexal::SelectionStyleClass::Value selection_style);
-  Q_INVOKABLE void cutClipsInRegion(int from_index, int to_index, double from_sec, double to_sec);
-  Q_INVOKABLE void deleteClipsInRegion(int from_index, int to_index, double from_sec,
-                                       double to_sec);
-  Q_INVOKABLE void copyClipsInRegion(int from_index, int to_index, double from_sec, double to_sec);
 
  signals:
   void projectChanged();
@@ -62,9 +58,6 @@ class TrackListViewModel : public vorrand::vexal::ProjectListModel {
   std::vector<std::unique_ptr<QObject>> MakeItems() override;
   void ItemsRebuilt() override;
   void FollowChange(const ProjectChange& change);
-  template <typename RegionEdit>
-  void ApplyToRegion(int from_index, int to_index, double from_sec, double to_sec);
-
   ProjectViewModel* project_ = nullptr;
 };
 

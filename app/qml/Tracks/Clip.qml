@@ -50,8 +50,8 @@ Item {
     }
 
     Connections {
-        target: Project
-        function onMarqueeChanged(start_index, end_index, start_time, end_time, selection_style) {
+        target: Project.selection
+        function onMarqueePreview(start_index, end_index, start_time, end_time, selection_style) {
             const under = ViewContext.isUnderMarquee(clipItem.trackIndex, clipItem.clipData.trackRegionStart, clipItem.clipData.trackRegionEnd, start_index, end_index, start_time, end_time)
             clipItem.previewStyle = under ? selection_style : SelectionStyle.Empty
         }

@@ -1,14 +1,14 @@
 import QtQuick
 import Vexal.Views
-import "../Controls"
 
 // A clip's title strip: dragging it moves the selected clips, its 3-pixel edges trim the clip.
 Item {
     id: header
     required property string title
 
-    // A left press without modifiers at height `y` in the strip, the drag that follows (once past
-    // the drag distance) and the release. Points are in the scene: the strip moves with the clips.
+    // A left press without modifiers at height `y` in the strip, the pointer's moves while pressed
+    // and the release; the clip starts moving once past the drag distance. Points are in the
+    // scene: the strip moves with the clips.
     signal movePressed(point scenePoint, real y)
     signal moveDragged(point scenePoint)
     signal moveReleased()
@@ -36,16 +36,21 @@ Item {
         height: 1
         color: Qt.rgba(1, 1, 1, 0.16)
     }
-    DragableMouseArea {
+    // A press with Shift, Control or Alt is left to the items below.
+    MouseArea {
         id: dragArea
         anchors.fill: parent
+        acceptedButtons: Qt.LeftButton
         onPressed: (mouse) => {
-            if (mouse.modifiers & (Qt.ShiftModifier | Qt.ControlModifier | Qt.AltModifier))
-                return
-            header.movePressed(dragArea.mapToItem(null, mouse.x, mouse.y), mouse.y)
+            mouse.accepted = !(mouse.modifiers & (Qt.ShiftModifier | Qt.ControlModifier | Qt.AltModifier))
+            if (mouse.accepted)
+                header.movePressed(dragArea.mapToItem(null, mouse.x, mouse.y), mouse.y)
         }
-        onOffsetChanged: (pixels, currentPoint) => header.moveDragged(dragArea.mapToItem(null, currentPoint.x, currentPoint.y))
-        onReleased: header.moveReleased()
+        onPositionChanged: (mouse) => header.moveDragged(dragArea.mapToItem(null, mouse.x, mouse.y))
+        onReleased: (mouse) => {
+            header.moveDragged(dragArea.mapToItem(null, mouse.x, mouse.y))
+            header.moveReleased()
+        }
     }
     TrimHandle {
         objectName: "trimStart"

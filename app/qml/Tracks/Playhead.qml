@@ -59,17 +59,7 @@ Item {
         width: 17
         height: 17
         cursorShape: Qt.SplitHCursor
-        property real pressX: 0
-        property real startX: 0
-        onPressed: (mouse) => {
-            pressX = mapToItem(playhead.parent, mouse.x, mouse.y).x
-            startX = playhead.viewX
-        }
-        onPositionChanged: (mouse) => {
-            if (Project.isRecording)
-                return
-            const marker = Math.max(0, Math.min(playhead.maximumX, startX + mapToItem(playhead.parent, mouse.x, mouse.y).x - pressX))
-            Project.playheadPositionInSeconds = (marker + playhead.contentX) / playhead.pixelsPerSecond
-        }
+        onPressed: (mouse) => Project.viewport.pressPlayheadKnob(mapToItem(playhead.parent, mouse.x, mouse.y).x)
+        onPositionChanged: (mouse) => Project.viewport.dragPlayheadKnob(mapToItem(playhead.parent, mouse.x, mouse.y).x, playhead.maximumX)
     }
 }

@@ -124,7 +124,6 @@ Rectangle {
             width: tracksView.contentWidth
             height: Math.max(tracksView.contentHeight, tracksView.height)
             acceptedButtons: Qt.LeftButton | Qt.RightButton
-            property bool selectingRegion: false
             onPressed: (mouse) => {
                 area.forceActiveFocus()
                 const modifiers = mouse.modifiers & (Qt.ShiftModifier | Qt.ControlModifier | Qt.AltModifier)
@@ -135,31 +134,15 @@ Rectangle {
                 if (mouse.button !== Qt.LeftButton)
                     return
                 Project.playheadPositionInSeconds = mouse.x / area.pixelsPerSecond
-                selectingRegion = (mouse.modifiers & Qt.AltModifier) !== 0
-                if (selectingRegion) {
-                    regionSelection.begin(mouse.x / area.pixelsPerSecond, mouse.y)
-                } else {
-                    regionSelection.dismiss()
-                    marquee.begin(mouse.x, mouse.y, (mouse.modifiers & Qt.ControlModifier) ? SelectionStyle.Toggle
-                        : (mouse.modifiers & Qt.ShiftModifier) ? SelectionStyle.Union : SelectionStyle.Mono)
-                }
+                Project.selection.press(mouse.x, mouse.y, mouse.modifiers)
             }
             onPositionChanged: (mouse) => {
-                if (!(mouse.buttons & Qt.LeftButton))
-                    return
-                if (selectingRegion)
-                    regionSelection.extend(mouse.x / area.pixelsPerSecond, mouse.y)
-                else
-                    marquee.extend(mouse.x, mouse.y)
+                if (mouse.buttons & Qt.LeftButton)
+                    Project.selection.drag(mouse.x, mouse.y)
             }
             onReleased: (mouse) => {
-                if (mouse.button !== Qt.LeftButton)
-                    return
-                if (selectingRegion)
-                    regionSelection.release()
-                else
-                    marquee.release()
-                selectingRegion = false
+                if (mouse.button === Qt.LeftButton)
+                    Project.selection.release()
             }
         }
         Column {
@@ -173,18 +156,20 @@ Rectangle {
                 }
             }
         }
-        MarqueeSelection {
-            id: marquee
-            pixelsPerSecond: area.pixelsPerSecond
-            trackList: tracks
-        }
+        MarqueeSelection {}
         RegionSelection {
-            id: regionSelection
             pixelsPerSecond: area.pixelsPerSecond
-            contentWidth: tracksView.contentWidth
-            contentHeight: tracksView.contentHeight
-            trackList: tracks
             onDismissed: area.forceActiveFocus()
+        }
+        Binding {
+            target: Project.selection
+            property: "contentWidth"
+            value: tracksView.contentWidth
+        }
+        Binding {
+            target: Project.selection
+            property: "contentHeight"
+            value: tracksView.contentHeight
         }
         DropLine {
             width: tracksView.contentWidth
