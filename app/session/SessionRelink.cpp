@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "session/ClipWalk.h"
 #include "session/OwnedText.h"
 #include "session/ProjectSession.h"
 
@@ -13,20 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Calls `each` with every clip's id.
-template <class Each>
-void for_each_clip(KeltoController& model, Each each) {
-  const std::uint64_t tracks = kelto_controller_get_number_of_tracks(&model);
-  for (std::uint64_t row = 0; row < tracks; ++row) {
-    const auto track =
-        static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&model, row));
-    const std::uint64_t clips = kelto_controller_get_number_of_clips(&model, track);
-    for (std::uint64_t i = 0; i < clips; ++i) {
-      each(static_cast<std::uint64_t>(kelto_controller_get_clip_id_at_index(&model, track, i)));
-    }
-  }
-}
-
 std::string source_of(KeltoController& model, std::uint64_t clip) {
   return owned_text(kelto_clip_get_source_audio_id(&model, clip), kelto_c_string_release);
 }
@@ -34,7 +21,7 @@ std::string source_of(KeltoController& model, std::uint64_t clip) {
 // How far into its file the furthest clip of `path` reaches.
 double furthest_source_end(KeltoController& model, const std::string& path) {
   double end = 0;
-  for_each_clip(model, [&](std::uint64_t clip) {
+  for_each_clip(model, [&](std::uint64_t, std::uint64_t, std::uint64_t clip) {
     if (source_of(model, clip) == path) {
       end = std::max(end, kelto_clip_get_source_region(&model, clip).to_sec);
     }
@@ -53,8 +40,9 @@ constexpr double length_tolerance = 0.001;
 
 std::vector<std::string> ProjectSession::MissingAudio() const {
   std::vector<std::string> used;
-  for_each_clip(*controller_,
-                [&](std::uint64_t clip) { used.push_back(source_of(*controller_, clip)); });
+  for_each_clip(*controller_, [&](std::uint64_t, std::uint64_t, std::uint64_t clip) {
+    used.push_back(source_of(*controller_, clip));
+  });
   std::vector<std::string> missing;
   for (const std::string& path : unreadable_audio_) {
     if (std::find(used.begin(), used.end(), path) != used.end()) {

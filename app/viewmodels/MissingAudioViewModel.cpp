@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "session/ClipWalk.h"
 #include "session/OwnedText.h"
 #include "support/AppLocations.h"
 
@@ -36,22 +37,13 @@ void MissingAudioViewModel::Refresh() {
 QString MissingAudioViewModel::ClipsOf(const std::string& path) const {
   KeltoController& model = session_.model();
   QStringList places;
-  const std::uint64_t tracks = kelto_controller_get_number_of_tracks(&model);
-  for (std::uint64_t row = 0; row < tracks; ++row) {
-    const auto track =
-        static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&model, row));
-    const std::uint64_t clips = kelto_controller_get_number_of_clips(&model, track);
-    for (std::uint64_t i = 0; i < clips; ++i) {
-      const auto clip =
-          static_cast<std::uint64_t>(kelto_controller_get_clip_id_at_index(&model, track, i));
-      if (owned_text(kelto_clip_get_source_audio_id(&model, clip), kelto_c_string_release) ==
-          path) {
-        const KeltoAudioRegion placed = kelto_clip_get_track_region(&model, clip);
-        // Tracks are told apart by their place: new ones share a name.
-        places << QString("Track %1 at %2").arg(row + 1).arg(time_text(placed.from_sec));
-      }
+  for_each_clip(model, [&](std::uint64_t row, std::uint64_t, std::uint64_t clip) {
+    if (owned_text(kelto_clip_get_source_audio_id(&model, clip), kelto_c_string_release) == path) {
+      const KeltoAudioRegion placed = kelto_clip_get_track_region(&model, clip);
+      // Tracks are told apart by their place: new ones share a name.
+      places << QString("Track %1 at %2").arg(row + 1).arg(time_text(placed.from_sec));
     }
-  }
+  });
   return places.join(", ");
 }
 
