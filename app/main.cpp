@@ -39,7 +39,7 @@ using namespace vorrand::vexal;
 Q_IMPORT_QML_PLUGIN(Vexal_ViewModelsPlugin)
 Q_IMPORT_QML_PLUGIN(Vexal_ViewsPlugin)
 
-static_assert(std::string_view(ProjectViewModel::app_version) == HALVORY_VERSION,
+static_assert(std::string_view(ApplicationInfoViewModel::app_version) == HALVORY_VERSION,
               "the version the program reports and the package's differ");
 
 namespace {

@@ -39,7 +39,7 @@ CustomWindow {
         TextEdit {
             objectName: "versionLine"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "Version " + Project.getAppVersion() + " (" + Project.getAppBuild() + ")"
+            text: "Version " + Project.application.getAppVersion() + " (" + Project.application.getAppBuild() + ")"
             readOnly: true
             selectByMouse: true
             color: "#acaab3"
@@ -53,13 +53,13 @@ CustomWindow {
             DialogButton {
                 objectName: "acknowledgementsButton"
                 label: "Acknowledgements"
-                onMouseUp: Project.showOpenSourceLicenses()
+                onMouseUp: Project.application.showOpenSourceLicenses()
             }
             DialogButton {
                 objectName: "checkForUpdatesButton"
                 label: "Check for Updates"
                 backgroundColor: "#329a53"
-                onMouseUp: Project.openUrlInBrowser(ViewContext.releasePageUrl())
+                onMouseUp: Project.application.openUrlInBrowser(ViewContext.releasePageUrl())
             }
         }
         Text {
@@ -72,7 +72,7 @@ CustomWindow {
             color: "#acaab3"
             font.family: Fonts.roboto
             font.pointSize: Fonts.portableFontPointSize(12)
-            onLinkActivated: (link) => Project.openUrlInBrowser(link)
+            onLinkActivated: (link) => Project.application.openUrlInBrowser(link)
             HoverHandler {
                 cursorShape: parent.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
             }
@@ -89,7 +89,7 @@ CustomWindow {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            text: Project.getCopyright()
+            text: Project.application.getCopyright()
             color: "#acaab3"
             font.family: Fonts.roboto
             font.pointSize: Fonts.portableFontPointSize(10)

@@ -168,8 +168,8 @@ MenuBar {
         title: "Help"
         Action { objectName: "aboutAction"; text: "About"; onTriggered: bar.showAbout() }
         MenuSeparator {}
-        Action { text: ViewContext.communityPageTitle(0); onTriggered: Project.openUrlInBrowser(ViewContext.communityPageUrl(0)) }
-        Action { text: ViewContext.communityPageTitle(1); onTriggered: Project.openUrlInBrowser(ViewContext.communityPageUrl(1)) }
+        Action { text: ViewContext.communityPageTitle(0); onTriggered: Project.application.openUrlInBrowser(ViewContext.communityPageUrl(0)) }
+        Action { text: ViewContext.communityPageTitle(1); onTriggered: Project.application.openUrlInBrowser(ViewContext.communityPageUrl(1)) }
     }
 
     // The Delete key deletes wherever Backspace does. X11 reports Shift+[ and Shift+] as braces;

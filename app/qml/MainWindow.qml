@@ -216,7 +216,7 @@ ApplicationWindow {
         confirmText: "Upgrade"
         abortText: "Ignore"
         onConfirmed: {
-            Project.openUrlInBrowser(ViewContext.releaseNotesUrl())
+            Project.application.openUrlInBrowser(ViewContext.releaseNotesUrl())
             Project.ignoreLatestAppVersion()
         }
         onAborted: Project.ignoreLatestAppVersion()

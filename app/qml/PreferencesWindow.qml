@@ -26,7 +26,7 @@ CustomWindow {
     onVisibleChanged: {
         if (visible) {
             preferences.fetchAudioDevices()
-            crashCopies = Project.oldCrashCopies()
+            crashCopies = Project.application.oldCrashCopies()
         }
     }
 
@@ -109,13 +109,13 @@ CustomWindow {
                 PreferenceRow {
                     objectName: "recordingDirectoryRow"
                     labelText: "Recordings Directory"
-                    valueText: window.visible ? Project.getRecordingDirectory() : ""
+                    valueText: window.visible ? Project.application.getRecordingDirectory() : ""
                     valueElide: Text.ElideMiddle
                     DialogButton {
                         objectName: "revealRecordingsButton"
                         width: 50
                         label: "Open"
-                        onMouseUp: Project.revealDir(Project.getRecordingDirectory())
+                        onMouseUp: Project.application.revealDir(Project.application.getRecordingDirectory())
                     }
                 }
             }

@@ -159,8 +159,9 @@ class RecoveryTest : public QObject {
     write(".Show 2026-12-14 10-00-00.halvory.autosave", 10, 1);
     write(".Show.halvory.autosave", 10, 40);  // the live autosave is no kept copy
 
-    QTRY_COMPARE(main.shell.project().oldCrashCopies().size(), 1);
-    const QVariantMap copy = main.shell.project().oldCrashCopies().front().toMap();
+    QTRY_COMPARE(main.shell.project().GetApplicationInfo()->oldCrashCopies().size(), 1);
+    const QVariantMap copy =
+        main.shell.project().GetApplicationInfo()->oldCrashCopies().front().toMap();
     QCOMPARE(copy["path"].toString(), QString::fromStdString(old_copy.string()));
     QCOMPARE(copy["size"].toString(), QLocale().formattedDataSize(1500));
     QVERIFY(QMetaObject::invokeMethod(main.find("preferencesWindow"), "show"));

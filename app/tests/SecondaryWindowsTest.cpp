@@ -185,7 +185,7 @@ class SecondaryWindowsTest : public QObject {
     QCOMPARE(about->size(), QSize(360, 380));
     QCOMPARE(item_in(about, "versionLine")->property("text").toString(),
              QString("Version %1 (%2)")
-                 .arg(main.shell.project().getAppVersion(), main.shell.project().getAppBuild()));
+                 .arg(ApplicationInfoViewModel::app_version, ApplicationInfoViewModel::app_build));
     QQuickItem* icon = item_in(about, "aboutIcon");
     QTRY_COMPARE(icon->property("status").toInt(), 1);  // Image.Ready
     QCOMPARE(icon->property("sourceSize").toSize(), QSize(256, 256));

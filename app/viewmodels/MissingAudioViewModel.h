@@ -27,6 +27,11 @@ class MissingAudioViewModel : public QObject {
   QVariantList GetFiles() const { return files_; }
   // Reads the list again from the session.
   void Refresh();
+  // Reads the list again and asks the window to show it: files were found missing on opening.
+  void ShowFound() {
+    Refresh();
+    emit found();
+  }
 
   // Relinks the clips of `path` to the chosen file, and the other missing files found by name
   // beside it.

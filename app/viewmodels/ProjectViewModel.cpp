@@ -128,8 +128,7 @@ void ProjectViewModel::Notice(const SessionNotice& notice) {
       break;
     case Kind::AudioMissing:
       qInfo("%s", qPrintable(text));
-      missing_audio_.Refresh();
-      emit missing_audio_.found();
+      missing_audio_.ShowFound();
       break;
     default:
       emit promptMessageOccurred(prompt_type(notice.kind), text);

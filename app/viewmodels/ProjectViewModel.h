@@ -3,11 +3,11 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
-#include <QVariantList>
 
 #include "hosting/plugin_host_project.h"
 #include "session/ProjectSession.h"
 #include "shell/Application.h"
+#include "viewmodels/ApplicationInfoViewModel.h"
 #include "viewmodels/EngineStateViewModel.h"
 #include "viewmodels/MasterSlotsViewModel.h"
 #include "viewmodels/MissingAudioViewModel.h"
@@ -26,6 +26,7 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   Q_OBJECT
   // clang-format off
   Q_PROPERTY(QUrl projectLoadPath READ GetProjectLoadPath NOTIFY projectLoadPathChanged)
+  Q_PROPERTY(vorrand::vexal::ApplicationInfoViewModel* application READ GetApplicationInfo CONSTANT)
   Q_PROPERTY(vorrand::vexal::MasterSlotsViewModel* masterSlots READ GetMasterSlots CONSTANT)
   Q_PROPERTY(vorrand::vexal::MissingAudioViewModel* missingAudio READ GetMissingAudio CONSTANT)
   Q_PROPERTY(vorrand::vexal::TimelineViewport* viewport READ GetViewport CONSTANT)
@@ -44,8 +45,6 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   // clang-format on
 
  public:
-  static constexpr const char* app_version = "0.4.0";
-
   ProjectViewModel(Application& application, ProjectSession& session);
   ~ProjectViewModel() override;
 
@@ -58,6 +57,7 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   const AudioPluginScanner& GetPluginScanner() override { return session_.scanner(); }
 
   QUrl GetProjectLoadPath() const { return project_load_path_; }
+  ApplicationInfoViewModel* GetApplicationInfo() { return &application_info_; }
   MasterSlotsViewModel* GetMasterSlots() { return &master_slots_; }
   MissingAudioViewModel* GetMissingAudio() { return &missing_audio_; }
   // The tracks area's zoom and scroll.
@@ -79,13 +79,7 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
 
   void SetPlayheadPositionInSeconds(double position);
 
-  // Application information and files.
-  Q_INVOKABLE QString getAppVersion() const { return app_version; }
-  Q_INVOKABLE QString getAppBuild() const;
-  Q_INVOKABLE QString getCopyright() const;
-  Q_INVOKABLE void showOpenSourceLicenses();
-  Q_INVOKABLE QString getRecordingDirectory();
-  Q_INVOKABLE void revealDir(const QString& path);
+  // Project files.
   // Whether the project was written; the caller's pending close, open or new depends on it.
   Q_INVOKABLE bool saveProjectTo(const QUrl& file_url, bool update_project_load_path);
   Q_INVOKABLE vorrand::vexal::ProjectFileIOStateClass::Value loadProjectFrom(const QUrl& file_url);
@@ -93,15 +87,11 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   Q_INVOKABLE void cleanupAutoSave();
   // What the autosave of a project (the untitled one for an empty URL) offers to recover.
   LeftAutosave FindLeftAutosave(const QUrl& project) const;
-  // The autosaves kept aside more than 30 days ago, beside the recent projects and the untitled
-  // project's: one map per file with "path" and "size" (as text), oldest first.
-  Q_INVOKABLE QVariantList oldCrashCopies();
   // Opens the autosave's work as `project` (untitled for an empty URL), unsaved.
   ProjectFileIOStateClass::Value recoverProject(const QUrl& project);
   Q_INVOKABLE bool hasUnsavedChanges();
   Q_INVOKABLE void startCheckingVersionProcess();
   Q_INVOKABLE void ignoreLatestAppVersion();
-  Q_INVOKABLE bool openUrlInBrowser(const QString& url_string);
   // The autosave timer's call; it does nothing while paused (a recovery question is open).
   void PerformAutoSave();
   void PauseAutoSave(bool paused) { autosave_paused_ = paused; }
@@ -223,6 +213,7 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
 
   ProjectSession& session_;
 
+  ApplicationInfoViewModel application_info_{session_, this};
   MasterSlotsViewModel master_slots_;
   MissingAudioViewModel missing_audio_{session_, this};
   TimelineViewport viewport_{this};

@@ -1,22 +1,12 @@
 // The project view model's commands that take more than one call: files, transport, imports,
 // exports and the plugin scan, with the desktop's paths and messages.
 
-#include <QDesktopServices>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QLocale>
-#include <QVariantMap>
 
 #include "hosting/plugin_catalogue_files.h"
 #include "support/AppLocations.h"
-#include "support/OwningCString.h"
 #include "viewmodels/ClipViewModel.h"
 #include "viewmodels/ProjectViewModel.h"
-
-#ifndef HALVORY_BUILD_ID
-#define HALVORY_BUILD_ID "0000000"
-#endif
 
 namespace vorrand::vexal {
 
@@ -27,34 +17,6 @@ std::string path_of(const QUrl& chosen_url) {
 }
 
 }  // namespace
-
-QString ProjectViewModel::getAppBuild() const {
-  return QStringLiteral(HALVORY_BUILD_ID);
-}
-
-QString ProjectViewModel::getCopyright() const {
-  return QStringLiteral("Copyright © 2026 The Halvory developers. All rights reserved.");
-}
-
-void ProjectViewModel::showOpenSourceLicenses() {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(open_source_licenses_file()));
-}
-
-QString ProjectViewModel::getRecordingDirectory() {
-  const QString directory = recording_directory();
-  if (!directory.isEmpty()) {
-    QDir().mkpath(directory);
-  }
-  return directory;
-}
-
-void ProjectViewModel::revealDir(const QString& path) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-bool ProjectViewModel::openUrlInBrowser(const QString& url_string) {
-  return QDesktopServices::openUrl(QUrl(url_string));
-}
 
 void ProjectViewModel::SetProjectLoadPath(const QUrl& url) {
   if (url != project_load_path_) {
@@ -108,23 +70,6 @@ LeftAutosave ProjectViewModel::FindLeftAutosave(const QUrl& project) const {
                                           autosave_file_for(path).toStdString());
 }
 
-QVariantList ProjectViewModel::oldCrashCopies() {
-  KeltoController& model = session_.model();
-  std::vector<std::string> folders{QFileInfo(autosave_file_for({})).absolutePath().toStdString()};
-  for (std::uint64_t i = 0; i < kelto_recent_files_number_of_entries(&model); ++i) {
-    const QString project = q_string_from_owning_c_string(
-        kelto_recent_files_copy_entry_at_index(&model, i), kelto_c_string_release);
-    folders.push_back(QFileInfo(project).absolutePath().toStdString());
-  }
-  QVariantList copies;
-  const QLocale locale;
-  for (const auto& copy : ProjectSession::OldKeptAutosaves(folders, std::chrono::days(30))) {
-    copies << QVariantMap{{"path", QString::fromStdString(copy.path)},
-                          {"size", locale.formattedDataSize(static_cast<qint64>(copy.size))}};
-  }
-  return copies;
-}
-
 ProjectFileIOStateClass::Value ProjectViewModel::recoverProject(const QUrl& project) {
   const QUrl file_url = local_file_url(project);
   const QString autosave = autosave_file_for(file_url.toLocalFile());
@@ -154,7 +99,9 @@ void ProjectViewModel::PerformAutoSave() {
 }
 
 void ProjectViewModel::startCheckingVersionProcess() {
-  session_.StartVersionCheck(version_settings_file().toStdString(), app_version, HALVORY_BUILD_ID);
+  session_.StartVersionCheck(version_settings_file().toStdString(),
+                             ApplicationInfoViewModel::app_version,
+                             ApplicationInfoViewModel::app_build);
 }
 
 void ProjectViewModel::ignoreLatestAppVersion() {
