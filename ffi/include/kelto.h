@@ -53,6 +53,13 @@ double kelto_controller_set_pixels_per_second(KeltoController* controller, doubl
 double kelto_controller_set_playhead_position_in_seconds(KeltoController* controller,
                                                          double seconds);
 double kelto_controller_set_master_gain(KeltoController* controller, double gain);
+/* The loudness an export is brought to; false (and the outputs untouched) when it exports the mix
+ * as it is. Setting clamps to -40..-5 LUFS and -9..0 dBTP; it is kept with the project and is not
+ * an undo step. */
+bool kelto_project_get_loudness_target(KeltoController* controller, double* integrated_lufs,
+                                       double* true_peak_dbtp);
+void kelto_controller_set_loudness_target(KeltoController* controller, bool enabled,
+                                          double integrated_lufs, double true_peak_dbtp);
 
 /* Tracks. */
 uint64_t kelto_controller_get_number_of_tracks(KeltoController* controller);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "kelto/controllers/project_controller.h"
@@ -193,6 +194,28 @@ TEST(ProjectFile, OptionalMembersTakeTheirDefaults) {
   EXPECT_EQ(data.get_clip(ClipId{9})->fade_out_duration, 0.003);
   EXPECT_EQ(data.project().pixels_per_second(), 48.0);
   EXPECT_EQ(data.increasing_number(), 9u);
+}
+
+TEST(ProjectFile, TheLoudnessTargetIsKeptOnlyWhenSetAndWithinItsRanges) {
+  DataSource data = DataSource::new_project();
+  EXPECT_EQ(serialise_project(data, JsonLayout::Compact).find("loudness"), std::string::npos);
+  EXPECT_EQ(parse_project(serialise_project(data, JsonLayout::Pretty)).project().loudness_target(),
+            std::nullopt);
+
+  struct Case {
+    LoudnessTarget set;
+    LoudnessTarget kept;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const Case& c : {Case{{-19.0, -1.5}, {-19.0, -1.5}}, Case{{-80.0, 3.0}, {-40.0, 0.0}},
+                        Case{{nan, -12.0}, {-16.0, -9.0}}}) {
+    data.project().set_loudness_target(c.set);
+    const DataSource loaded = parse_project(serialise_project(data, JsonLayout::Pretty));
+    EXPECT_EQ(loaded.project().loudness_target(), c.kept);
+  }
+  Json document = Json::parse(golden_text);
+  document["project"]["loudness"] = {{"integrated_lufs", "loud"}, {"true_peak_dbtp", -1}};
+  EXPECT_THROW(parse_project(document.dump()), ProjectFileError);
 }
 
 TEST(ProjectFile, ASlotIdNamedTwiceKeepsItsFirstPlaceAndLoadsTheOthersEmpty) {

@@ -120,6 +120,24 @@ double kelto_project_get_master_gain(KeltoController* controller) {
   return controller->controller.get_project().master_gain();
 }
 
+bool kelto_project_get_loudness_target(KeltoController* controller, double* integrated_lufs,
+                                       double* true_peak_dbtp) {
+  const auto& target = controller->controller.get_project().loudness_target();
+  if (!target || integrated_lufs == nullptr || true_peak_dbtp == nullptr) {
+    return false;
+  }
+  *integrated_lufs = target->integrated_lufs;
+  *true_peak_dbtp = target->true_peak_dbtp;
+  return true;
+}
+
+void kelto_controller_set_loudness_target(KeltoController* controller, bool enabled,
+                                          double integrated_lufs, double true_peak_dbtp) {
+  controller->controller.set_loudness_target(
+      enabled ? std::optional(kelto::models::LoudnessTarget{integrated_lufs, true_peak_dbtp})
+              : std::nullopt);
+}
+
 void kelto_controller_set_samples_per_second(KeltoController* controller, uint64_t rate) {
   controller->controller.set_sample_rate(rate);
 }

@@ -101,6 +101,10 @@ double ProjectController::set_pixels_per_second(double pixels_per_second) {
   return data().project().pixels_per_second();
 }
 
+void ProjectController::set_loudness_target(std::optional<models::LoudnessTarget> target) {
+  data().project().set_loudness_target(target);
+}
+
 double ProjectController::move_playhead_position_to(double seconds) {
   data().project().set_playhead_position_in_seconds(seconds);
   return seconds;

@@ -1,6 +1,7 @@
 #include "kelto/models/project.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelto::models {
 
@@ -10,6 +11,20 @@ void Project::set_master_gain(double gain) {
 
 void Project::set_pixels_per_second(double pixels_per_second) {
   pixels_per_second_ = std::clamp(pixels_per_second, min_pixels_per_second, max_pixels_per_second);
+}
+
+LoudnessTarget LoudnessTarget::clamped() const {
+  const LoudnessTarget fallback;
+  return {std::isfinite(integrated_lufs)
+              ? std::clamp(integrated_lufs, min_integrated_lufs, max_integrated_lufs)
+              : fallback.integrated_lufs,
+          std::isfinite(true_peak_dbtp)
+              ? std::clamp(true_peak_dbtp, min_true_peak_dbtp, max_true_peak_dbtp)
+              : fallback.true_peak_dbtp};
+}
+
+void Project::set_loudness_target(std::optional<LoudnessTarget> target) {
+  loudness_target_ = target ? std::optional(target->clamped()) : std::nullopt;
 }
 
 std::vector<ProjectState> Project::apply(const std::vector<ProjectState>& states) {

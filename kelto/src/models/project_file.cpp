@@ -55,6 +55,15 @@ void write_project(JsonWriter& out, const Project& project) {
   write_slot_array(out, project.master_plugin_slots());
   out.key("pixels_per_second");
   out.number(project.pixels_per_second());
+  if (const auto& target = project.loudness_target()) {
+    out.key("loudness");
+    out.begin_object();
+    out.key("integrated_lufs");
+    out.number(target->integrated_lufs);
+    out.key("true_peak_dbtp");
+    out.number(target->true_peak_dbtp);
+    out.end_object();
+  }
   out.end_object();
 }
 
@@ -314,6 +323,11 @@ Project read_project(const ObjectReader& object) {
   project.set_master_gain(object.number("master_gain"));
   project.master_plugin_slots() = read_slot_array(object, "master_plugin_slots");
   project.set_pixels_per_second(object.number("pixels_per_second"));
+  if (object.find("loudness") != nullptr) {
+    const ObjectReader loudness(object.required("loudness"), object.where("loudness"));
+    project.set_loudness_target(
+        LoudnessTarget{loudness.number("integrated_lufs"), loudness.number("true_peak_dbtp")});
+  }
   return project;
 }
 

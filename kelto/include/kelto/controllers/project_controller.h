@@ -157,6 +157,8 @@ class ProjectController {
   double set_pixels_per_second(double pixels_per_second);
   double move_playhead_position_to(double seconds);
   void set_master_gain(double gain);
+  // Not an undo step: like the zoom, it is kept with the project.
+  void set_loudness_target(std::optional<models::LoudnessTarget> target);
   const models::Project& get_project() const;
 
   // ---- Plugin slots (not undoable) ----

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -17,6 +18,20 @@ struct MasterGain {
 
 // A change to the project-wide settings, applied through DataSource::update_project.
 using ProjectState = std::variant<project_state::MasterGain>;
+
+// The loudness an export is brought to: integrated loudness and the true-peak ceiling.
+struct LoudnessTarget {
+  static constexpr double min_integrated_lufs = -40.0;
+  static constexpr double max_integrated_lufs = -5.0;
+  static constexpr double min_true_peak_dbtp = -9.0;
+  static constexpr double max_true_peak_dbtp = 0.0;
+
+  double integrated_lufs = -16.0;
+  double true_peak_dbtp = -1.0;
+  // The same target with both values inside their ranges.
+  LoudnessTarget clamped() const;
+  friend bool operator==(const LoudnessTarget&, const LoudnessTarget&) = default;
+};
 
 // Project-wide settings. The master gain and the zoom are kept inside their ranges by their
 // setters.
@@ -42,6 +57,11 @@ class Project {
   // Stores the zoom clamped to [0.25, 24000].
   void set_pixels_per_second(double pixels_per_second);
 
+  // The export's loudness target; none exports the mix as it is.
+  const std::optional<LoudnessTarget>& loudness_target() const { return loudness_target_; }
+  // Stores the target clamped to its ranges.
+  void set_loudness_target(std::optional<LoudnessTarget> target);
+
   // Sets each state in order and answers the previous values in the same order.
   std::vector<ProjectState> apply(const std::vector<ProjectState>& states);
 
@@ -53,6 +73,7 @@ class Project {
   double master_gain_ = 1.0;
   PluginSlotArray master_plugin_slots_{};
   double pixels_per_second_ = 24.0;
+  std::optional<LoudnessTarget> loudness_target_;
 };
 
 }  // namespace kelto::models
