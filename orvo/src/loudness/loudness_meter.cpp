@@ -2,14 +2,21 @@
 
 #include <ebur128.h>
 
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "codec/mp3_file_reader.h"
 #include "codec/wav_file_reader.h"
+#include "halvory/channel.h"
 
 namespace orvo {
 
@@ -144,6 +151,87 @@ double LoudnessMeter::short_term_lufs() const {
   return loudness_or_none(status, value);
 }
 
+struct ThreadedLoudnessMeter::Worker {
+  static constexpr int max_pending = 16;
+
+  // `channel` picks one channel out of `channels` for a true-peak worker; none takes them all.
+  Worker(std::uint16_t channels, std::uint32_t sample_rate, unsigned modes,
+         std::optional<std::uint16_t> channel)
+      : meter(channel ? 1 : channels, sample_rate, modes),
+        channels(channels),
+        channel(channel),
+        thread([this] { run(); }) {}
+
+  ~Worker() {
+    if (thread.joinable()) {
+      batches.close();
+      thread.join();
+    }
+  }
+
+  void run() {
+    pthread_setname_np(pthread_self(), "OrvoLoudness");
+    std::vector<float> own;
+    while (std::optional<std::shared_ptr<const std::vector<float>>> batch = batches.receive()) {
+      if (channel) {
+        const std::size_t frames = (*batch)->size() / channels;
+        own.resize(frames);
+        for (std::size_t f = 0; f < frames; ++f) {
+          own[f] = (**batch)[f * channels + *channel];
+        }
+        meter.add(own);
+      } else {
+        meter.add(**batch);
+      }
+      --pending;
+    }
+  }
+
+  LoudnessMeter meter;
+  std::uint16_t channels;
+  std::optional<std::uint16_t> channel;
+  halvory::Channel<std::shared_ptr<const std::vector<float>>> batches;
+  std::atomic<int> pending{0};
+  std::thread thread;  // last: starts once the rest is in place
+};
+
+ThreadedLoudnessMeter::ThreadedLoudnessMeter(std::uint16_t channels, std::uint32_t sample_rate)
+    : channels_(channels) {
+  workers_.push_back(std::make_unique<Worker>(
+      channels, sample_rate,
+      LoudnessMeter::integrated | LoudnessMeter::range | LoudnessMeter::sample_peak, std::nullopt));
+  for (std::uint16_t c = 0; c < channels; ++c) {
+    workers_.push_back(
+        std::make_unique<Worker>(channels, sample_rate, LoudnessMeter::true_peak, c));
+  }
+}
+
+ThreadedLoudnessMeter::~ThreadedLoudnessMeter() = default;
+
+void ThreadedLoudnessMeter::add(std::vector<float> interleaved) {
+  auto batch = std::make_shared<const std::vector<float>>(std::move(interleaved));
+  for (const auto& worker : workers_) {
+    while (worker->pending.load() >= Worker::max_pending) {
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    ++worker->pending;
+    worker->batches.send(batch);
+  }
+}
+
+LoudnessSummary ThreadedLoudnessMeter::finish() {
+  for (const auto& worker : workers_) {
+    worker->batches.close();
+    worker->thread.join();
+  }
+  LoudnessSummary summary = workers_.front()->meter.summary();
+  for (std::size_t w = 1; w < workers_.size(); ++w) {
+    const double peak = workers_[w]->meter.summary().true_peak_dbtp;
+    summary.true_peak_dbtp = w == 1 ? peak : std::max(summary.true_peak_dbtp, peak);
+  }
+  return summary;
+}
+
 LoudnessSummary measure_file_loudness(const std::filesystem::path& path, bool is_mp3) {
   std::unique_ptr<AudioFileDecoder> decoder;
   if (is_mp3) {
@@ -152,16 +240,15 @@ LoudnessSummary measure_file_loudness(const std::filesystem::path& path, bool is
     decoder = std::make_unique<WavFileReader>(path);
   }
   const std::uint16_t channels = decoder->channel_count();
-  LoudnessMeter meter(channels, decoder->sample_rate());
-  constexpr std::uint64_t step = 65536;
-  std::vector<float> samples(step * channels);
+  ThreadedLoudnessMeter meter(channels, decoder->sample_rate());
+  constexpr std::uint64_t step = 16384;
   for (std::uint64_t start = 0; start < decoder->frame_count(); start += step) {
     const std::uint64_t count = std::min(step, decoder->frame_count() - start);
-    std::fill(samples.begin(), samples.end(), 0.0f);
+    std::vector<float> samples(count * channels, 0.0f);
     decoder->read_frames(start, count, samples);
-    meter.add(std::span<const float>(samples).first(count * channels));
+    meter.add(std::move(samples));
   }
-  return meter.summary();
+  return meter.finish();
 }
 
 LoudnessSummary measure_file_loudness(const std::filesystem::path& path) {

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <span>
+#include <vector>
 
 namespace orvo {
 
@@ -58,6 +60,29 @@ class LoudnessMeter {
   unsigned modes_ = 0;
   std::uint16_t channels_ = 0;
   std::uint32_t sample_rate_ = 0;
+};
+
+// A programme meter that measures on threads of its own, so that it keeps up with rendering and
+// decoding: the gated loudness and the sample peaks on one, each channel's true peak (libebur128's
+// costliest part, done at 4x) on another. Batches of whole interleaved frames are shared with the
+// threads; add() waits while too many are pending.
+class ThreadedLoudnessMeter {
+ public:
+  // Throws std::runtime_error when libebur128 refuses the format or a thread cannot start.
+  ThreadedLoudnessMeter(std::uint16_t channels, std::uint32_t sample_rate);
+  // Stops the threads once they measured what is pending.
+  ~ThreadedLoudnessMeter();
+  ThreadedLoudnessMeter(const ThreadedLoudnessMeter&) = delete;
+  ThreadedLoudnessMeter& operator=(const ThreadedLoudnessMeter&) = delete;
+
+  void add(std::vector<float> interleaved);
+  // Waits for every batch to be measured; the meter takes nothing after it.
+  LoudnessSummary finish();
+
+ private:
+  struct Worker;
+  std::vector<std::unique_ptr<Worker>> workers_;
+  std::uint16_t channels_;
 };
 
 // The figures of a WAV or MP3 file as written, read through the engine's decoders. `is_mp3`
