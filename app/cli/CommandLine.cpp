@@ -3,22 +3,34 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vorrand::vexal::cli {
 
 namespace {
 
 constexpr CommandHelp command_help[] = {
-    {"info", "  halvory-cli info PROJECT [--verbose]\n",
+    {"info",
+     "  halvory-cli info PROJECT [--loudness [--rate 44100|48000] [--channels 1|2]] [--json]\n"
+     "                   [--verbose]\n",
      "Lists the tracks with their clips and effects, the master's effects, the chapters, the\n"
-     "total length and which audio files and plugins are missing.\n"},
+     "total length and which audio files and plugins are missing. --loudness renders the mix as\n"
+     "an export would (44100 Hz and two channels unless told otherwise) and adds its EBU R128\n"
+     "integrated loudness, loudness range, true peak and sample peak. --json prints it all as\n"
+     "one JSON object; a figure of silence is null there.\n"},
     {"export",
      "  halvory-cli export PROJECT OUTPUT [--format mp3|wav] [--rate 44100|48000]\n"
-     "                     [--channels 1|2] [--allow-missing-plugins] [--verbose]\n",
+     "                     [--channels 1|2] [--loudness LUFS [--true-peak DBTP]]\n"
+     "                     [--allow-missing-plugins] [--verbose]\n",
      "Renders the project as the export window does: an MP3 with the project's chapters, or a\n"
      "WAV. The format follows OUTPUT's extension unless --format names it; the defaults are\n"
      "44100 Hz and two channels. A plugin missing from the catalogue stops the export unless\n"
-     "--allow-missing-plugins exports with its slot empty. OUTPUT appears only when complete.\n"},
+     "--allow-missing-plugins exports with its slot empty. OUTPUT appears only when complete.\n"
+     "With --loudness the mix is rendered twice: once to measure it, then through the gain that\n"
+     "brings it to LUFS integrated (-16 for stereo podcasts, -19 for mono, -23 for broadcast),\n"
+     "with a true-peak limiter when the peaks would pass DBTP (-1 by default). The written\n"
+     "file's figures are printed, with a warning when the gain is large or the limiter worked\n"
+     "on more than 1 % of the mix.\n"},
     {"recover", "  halvory-cli recover PROJECT [OUTPUT] [--force]\n",
      "Writes the work that the project's autosave holds, left by a session that ended without\n"
      "saving, to OUTPUT (by default the project's name with \" (Recovered)\" beside it). An\n"
@@ -40,6 +52,10 @@ constexpr const char* general_help =
     "  --format mp3|wav         the export's format (by default OUTPUT's extension's)\n"
     "  --rate 44100|48000       the export's sample rate in Hz (44100)\n"
     "  --channels 1|2           mono or stereo (2)\n"
+    "  --loudness               info: measure the mix's loudness\n"
+    "  --loudness LUFS          export: normalise to this integrated loudness (-70 to -5)\n"
+    "  --true-peak DBTP         export: the ceiling of the true peak (-1; -9 to 0)\n"
+    "  --json                   info: print the summary as JSON\n"
     "  --allow-missing-plugins  export with the slots of missing plugins empty\n"
     "  --force                  let recover replace an existing OUTPUT\n"
     "  --verbose                show the engine's diagnostic lines on standard error\n"
@@ -50,7 +66,8 @@ constexpr const char* general_help =
     "file is missing or unreadable, 4 it is damaged, 5 it was saved by a newer version,\n"
     "6 an audio file is missing or unreadable, 7 a plugin is missing, 8 the output cannot be\n"
     "written, 9 there is no autosave newer than the project, 10 the autosave is damaged,\n"
-    "11 OUTPUT exists (recover without --force), 130 cancelled by Ctrl+C or SIGTERM.\n";
+    "11 OUTPUT exists (recover without --force), 12 the loudness could not be measured,\n"
+    "130 cancelled by Ctrl+C or SIGTERM.\n";
 
 // What is wrong with `count` arguments after `command`; empty when nothing.
 QString usage_problem(const QString& command, qsizetype count) {
@@ -64,6 +81,30 @@ QString usage_problem(const QString& command, qsizetype count) {
     return count == 1 || count == 2 ? QString() : "recover takes a PROJECT and an optional OUTPUT";
   }
   return "unknown command '" + command + "'";
+}
+
+// The command: the first argument that is neither an option nor an option's value.
+QString command_of(const QStringList& arguments) {
+  for (int i = 1; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument == "--format" || argument == "--rate" || argument == "--channels" ||
+        argument == "--true-peak") {
+      ++i;
+    } else if (!argument.startsWith("-") || argument == "-") {
+      return argument;
+    }
+  }
+  return {};
+}
+
+// A decibel value within [lowest, highest], or none.
+std::optional<double> decibel_value(const QString& text, double lowest, double highest) {
+  bool ok = false;
+  const double value = text.toDouble(&ok);
+  if (!ok || !std::isfinite(value) || value < lowest || value > highest) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 }  // namespace
@@ -103,11 +144,15 @@ void fail_message(const QString& message) {
 std::optional<Options> parse(const QStringList& arguments, QString& problem) {
   Options options;
   QStringList positional;
+  // --loudness takes a target only for export; for info it asks for a measurement.
+  const bool export_command = command_of(arguments) == "export";
   for (int i = 1; i < arguments.size(); ++i) {
     QString argument = arguments[i];
     QString value;
     const bool takes_value = argument.startsWith("--format") || argument.startsWith("--rate") ||
-                             argument.startsWith("--channels");
+                             argument.startsWith("--channels") ||
+                             argument.startsWith("--true-peak") ||
+                             (export_command && argument.startsWith("--loudness"));
     if (takes_value) {
       const qsizetype equals = argument.indexOf('=');
       if (equals >= 0) {
@@ -138,6 +183,22 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem) {
         problem = "--channels must be 1 or 2, not '" + value + "'";
         return std::nullopt;
       }
+    } else if (argument == "--loudness" && export_command) {
+      options.loudness_target = decibel_value(value, -70, -5);
+      if (!options.loudness_target) {
+        problem = "--loudness must be a loudness in LUFS from -70 to -5, not '" + value + "'";
+        return std::nullopt;
+      }
+    } else if (argument == "--loudness") {
+      options.measure_loudness = true;
+    } else if (argument == "--true-peak") {
+      options.true_peak = decibel_value(value, -9, 0);
+      if (!options.true_peak) {
+        problem = "--true-peak must be a level in dBTP from -9 to 0, not '" + value + "'";
+        return std::nullopt;
+      }
+    } else if (argument == "--json") {
+      options.json = true;
     } else if (argument == "--allow-missing-plugins") {
       options.allow_missing_plugins = true;
     } else if (argument == "--force") {
@@ -186,6 +247,10 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem) {
   }
   options.project = positional[0];
   options.output = positional.value(1);
+  if (options.true_peak && !options.loudness_target) {
+    problem = "--true-peak needs export --loudness";
+    return std::nullopt;
+  }
   if (options.command == "export") {
     if (options.format.isEmpty()) {
       options.format = options.output.endsWith(".wav", Qt::CaseInsensitive) ? "wav" : "mp3";

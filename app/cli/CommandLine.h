@@ -23,6 +23,7 @@ enum ExitCode {
   NothingToRecover = 9,
   AutosaveUnreadable = 10,
   OutputExists = 11,
+  MeasurementFailed = 12,
   Cancelled = 130,
 };
 
@@ -44,6 +45,11 @@ struct Options {
   QString format;
   int rate = 44100;
   int channels = 2;
+  // export: the integrated loudness to normalise to, and the true-peak ceiling.
+  std::optional<double> loudness_target;
+  std::optional<double> true_peak;
+  bool measure_loudness = false;  // info: measure the mix
+  bool json = false;              // info: as JSON
   bool allow_missing_plugins = false;
   bool force = false;
   bool verbose = false;

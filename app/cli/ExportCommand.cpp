@@ -6,47 +6,48 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace vorrand::vexal::cli {
 
-namespace {
+ProgressPrinter::ProgressPrinter(const char* label)
+    : label_(label), terminal_(::isatty(::fileno(out)) != 0) {}
 
-// A bar redrawn in place on a terminal; otherwise a line per whole percent.
-class ProgressPrinter {
- public:
-  ProgressPrinter() : terminal_(::isatty(::fileno(out)) != 0) {}
+void ProgressPrinter::Show(double fraction) {
+  const int percent = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 100);
+  if (percent == last_percent_) {
+    return;
+  }
+  last_percent_ = percent;
+  if (terminal_) {
+    constexpr int width = 40;
+    const int filled = percent * width / 100;
+    std::fprintf(out, "\r%s [%s%s] %3d%%", label_, std::string(filled, '#').c_str(),
+                 std::string(width - filled, '-').c_str(), percent);
+  } else {
+    std::fprintf(out, "%s: %d%%\n", label_, percent);
+  }
+  std::fflush(out);
+}
 
-  void Show(double fraction) {
-    const int percent = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 100);
-    if (percent == last_percent_) {
-      return;
-    }
-    last_percent_ = percent;
-    if (terminal_) {
-      constexpr int width = 40;
-      const int filled = percent * width / 100;
-      std::fprintf(out, "\rExporting [%s%s] %3d%%", std::string(filled, '#').c_str(),
-                   std::string(width - filled, '-').c_str(), percent);
-    } else {
-      std::fprintf(out, "Exporting: %d%%\n", percent);
-    }
+void ProgressPrinter::End() {
+  if (terminal_ && last_percent_ >= 0) {
+    std::fprintf(out, "\n");
     std::fflush(out);
   }
+}
 
-  void End() {
-    if (terminal_ && last_percent_ >= 0) {
-      std::fprintf(out, "\n");
-      std::fflush(out);
-    }
-  }
+QString decibel_text(double value) {
+  return std::isfinite(value) ? QString::number(value, 'f', 1) : QString("-inf");
+}
 
- private:
-  bool terminal_;
-  int last_percent_ = -1;
-};
-
-}  // namespace
+void print_loudness(const Loudness& loudness, const QString& indent) {
+  print_line(indent + "integrated: " + decibel_text(loudness.integrated_lufs) + " LUFS");
+  print_line(indent + "range: " + decibel_text(loudness.range_lu) + " LU");
+  print_line(indent + "true peak: " + decibel_text(loudness.true_peak_dbtp) + " dBTP");
+  print_line(indent + "sample peak: " + decibel_text(loudness.sample_peak_dbfs) + " dBFS");
+}
 
 std::optional<QString> reserve_partial_file(const QString& output, QString& problem) {
   const QFileInfo target(output);
@@ -102,6 +103,7 @@ int run_export(HeadlessProject& headless, const Options& options, const QString&
   bool finished = false;
   QString finished_path;
   QString error;
+  QStringList warnings;
   headless.OnNotice([&](const SessionNotice& notice) {
     if (notice.kind == SessionNotice::Kind::ExportProgress && notice.progress >= 0) {
       progress.Show(notice.progress);
@@ -109,10 +111,16 @@ int run_export(HeadlessProject& headless, const Options& options, const QString&
       finished = true;
       finished_path = QString::fromStdString(notice.text);
       error = QString::fromStdString(notice.detail);
+    } else if (notice.kind == SessionNotice::Kind::Warning && finished) {
+      warnings << QString::fromStdString(notice.text);
     }
   });
-  session.Export(
-      {partial.toStdString(), options.format.toUpper() != "WAV", options.rate, options.channels});
+  std::optional<LoudnessTarget> target;
+  if (options.loudness_target) {
+    target = LoudnessTarget{*options.loudness_target, options.true_peak.value_or(-1.0)};
+  }
+  session.Export({partial.toStdString(), options.format.toUpper() != "WAV", options.rate,
+                  options.channels, target});
   headless.RunUntil([&] { return finished; });
   if (!finished) {
     progress.End();
@@ -126,6 +134,25 @@ int run_export(HeadlessProject& headless, const Options& options, const QString&
   }
   progress.Show(1.0);
   progress.End();
+  if (target) {
+    const std::optional<LoudnessReport> report = session.LastLoudnessReport();
+    if (report && report->written) {
+      print_line(
+          QString("Loudness of the written file (target %1 LUFS, %2 dBTP):")
+              .arg(decibel_text(target->integrated_lufs), decibel_text(target->true_peak_dbtp)));
+      print_loudness(*report->written, "  ");
+      print_line(QString("  gain: %1%2 dB")
+                     .arg(report->gain_db >= 0 ? "+" : "")
+                     .arg(report->gain_db, 0, 'f', 1));
+      print_line(report->limiter_engaged
+                     ? QString("  limiter: lowered the peaks in %1 % of the 400 ms blocks")
+                           .arg(report->limited_fraction * 100, 0, 'f', 1)
+                     : QString("  limiter: not needed"));
+    }
+    for (const QString& warning : warnings) {
+      fail_message("warning: " + warning);
+    }
+  }
   return Success;
 }
 

@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "cli/CommandLine.h"
+#include "cli/ExportCommand.h"
 #include "cli/RecoverCommand.h"
 #include "support/OwningCString.h"
 
@@ -54,7 +59,160 @@ void print_effects(HeadlessProject& headless, std::int64_t owner, const QString&
   }
 }
 
+std::string text_of(const QString& text) {
+  return text.toStdString();
+}
+
+nlohmann::json effects_json(HeadlessProject& headless, std::int64_t owner) {
+  KeltoController& model = headless.session().model();
+  nlohmann::json effects = nlohmann::json::array();
+  const auto slot_count = orvo_get_plugin_slot_count_max_per_output_channel();
+  for (std::uint64_t slot = 0; slot < slot_count; ++slot) {
+    const std::int64_t id = kelto_controller_get_plugin_slot_id(&model, owner, slot);
+    if (id < 0) {
+      continue;
+    }
+    const auto slot_id = static_cast<std::uint64_t>(id);
+    effects.push_back({
+        {"slot", slot + 1},
+        {"name", text_of(owned(kelto_controller_copy_plugin_name(&model, slot_id)))},
+        {"id", text_of(owned(kelto_controller_copy_plugin_description_id(&model, slot_id)))},
+        {"bypassed", kelto_controller_get_is_plugin_bypassed(&model, slot_id)},
+        {"missing", !headless.session().loader().GetLoadedPlugin(slot_id)},
+    });
+  }
+  return effects;
+}
+
+// Minus infinity (silence) has no JSON number: null.
+nlohmann::json figure(double value) {
+  return std::isfinite(value) ? nlohmann::json(std::round(value * 100) / 100) : nlohmann::json();
+}
+
+nlohmann::json info_json(HeadlessProject& headless, const QString& path) {
+  KeltoController& model = headless.session().model();
+  nlohmann::json info;
+  info["project"] = text_of(QFileInfo(path).absoluteFilePath());
+  info["length_seconds"] = headless.session().EndOfContent();
+  nlohmann::json tracks = nlohmann::json::array();
+  for (std::uint64_t row = 0; row < kelto_controller_get_number_of_tracks(&model); ++row) {
+    const auto track =
+        static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&model, row));
+    nlohmann::json clips = nlohmann::json::array();
+    for (std::uint64_t i = 0; i < kelto_controller_get_number_of_clips(&model, track); ++i) {
+      const auto clip =
+          static_cast<std::uint64_t>(kelto_controller_get_clip_id_at_index(&model, track, i));
+      const KeltoAudioRegion placed = kelto_clip_get_track_region(&model, clip);
+      clips.push_back({{"start_seconds", placed.from_sec},
+                       {"end_seconds", placed.to_sec},
+                       {"file", text_of(owned(kelto_clip_get_source_audio_id(&model, clip)))}});
+    }
+    tracks.push_back({{"name", text_of(owned(kelto_track_copy_name(&model, track)))},
+                      {"clips", clips},
+                      {"effects", effects_json(headless, static_cast<std::int64_t>(track))}});
+  }
+  info["tracks"] = tracks;
+  info["master"] = {{"effects", effects_json(headless, -1)}};
+  nlohmann::json chapters = nlohmann::json::array();
+  for (std::uint64_t i = 0; i < kelto_controller_get_number_of_chapters(&model); ++i) {
+    const auto chapter =
+        static_cast<std::uint64_t>(kelto_controller_get_chapter_id_at_index(&model, i));
+    chapters.push_back({{"start_seconds", kelto_chapter_from_sec(&model, chapter)},
+                        {"title", text_of(owned(kelto_chapter_copy_title(&model, chapter)))}});
+  }
+  info["chapters"] = chapters;
+  info["missing_audio_files"] = headless.session().UnreadableAudio();
+  nlohmann::json plugins = nlohmann::json::array();
+  for (const auto& plugin : headless.MissingPlugins()) {
+    plugins.push_back({{"name", text_of(plugin.name)},
+                       {"id", text_of(plugin.id)},
+                       {"place", text_of(plugin.place)}});
+  }
+  info["missing_plugins"] = plugins;
+  return info;
+}
+
+// Renders the mix offline and measures it; the exit code, with the figures in `measured`.
+int measure(HeadlessProject& headless, const Options& options, Loudness& measured, bool quiet) {
+  ProjectSession& session = headless.session();
+  std::optional<ProgressPrinter> progress;
+  if (!quiet) {
+    progress.emplace("Measuring");
+  }
+  bool finished = false;
+  std::string error;
+  headless.OnNotice([&](const SessionNotice& notice) {
+    if (notice.kind == SessionNotice::Kind::ExportProgress && notice.progress >= 0 && progress) {
+      progress->Show(notice.progress);
+    } else if (notice.kind == SessionNotice::Kind::LoudnessMeasured) {
+      finished = true;
+      error = notice.detail;
+    }
+  });
+  session.MeasureLoudness(options.rate, options.channels);
+  const bool done = headless.RunUntil([&] { return finished; });
+  headless.OnNotice(nullptr);
+  if (progress) {
+    if (done && error.empty()) {
+      progress->Show(1.0);
+    }
+    progress->End();
+  }
+  if (!done) {
+    return Cancelled;
+  }
+  const std::optional<LoudnessReport> report = session.LastLoudnessReport();
+  if (!error.empty() || !report) {
+    fail_message(QString("cannot measure the loudness: %1")
+                     .arg(QString::fromStdString(error.empty() ? "no report" : error)));
+    return MeasurementFailed;
+  }
+  measured = report->mix;
+  return Success;
+}
+
+void print_info(HeadlessProject& headless, const QString& path);
+
 }  // namespace
+
+int run_info(HeadlessProject& headless, const Options& options, const QString& path) {
+  std::optional<Loudness> loudness;
+  if (options.measure_loudness) {
+    Loudness measured;
+    const int status = measure(headless, options, measured, options.json);
+    if (status != Success) {
+      return status;
+    }
+    loudness = measured;
+  }
+  if (options.json) {
+    nlohmann::json info = info_json(headless, path);
+    if (loudness) {
+      info["loudness"] = {{"sample_rate", options.rate},
+                          {"channels", options.channels},
+                          {"integrated_lufs", figure(loudness->integrated_lufs)},
+                          {"range_lu", figure(loudness->range_lu)},
+                          {"true_peak_dbtp", figure(loudness->true_peak_dbtp)},
+                          {"sample_peak_dbfs", figure(loudness->sample_peak_dbfs)}};
+    }
+    std::fprintf(out, "%s\n", info.dump(2).c_str());
+    return Success;
+  }
+  print_info(headless, path);
+  if (loudness) {
+    QString heading = QString("Loudness (%1 Hz, %2):")
+                          .arg(options.rate)
+                          .arg(options.channels == 1 ? "mono" : "stereo");
+    if (!headless.session().UnreadableAudio().empty()) {
+      heading += " the missing audio files are silent in it";
+    }
+    print_line(heading);
+    print_loudness(*loudness, "  ");
+  }
+  return Success;
+}
+
+namespace {
 
 void print_info(HeadlessProject& headless, const QString& path) {
   KeltoController& model = headless.session().model();
@@ -110,5 +268,7 @@ void print_info(HeadlessProject& headless, const QString& path) {
     print_line(autosave);
   }
 }
+
+}  // namespace
 
 }  // namespace vorrand::vexal::cli

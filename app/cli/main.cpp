@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     } else if (headless.WasInterrupted()) {
       status = Cancelled;
     } else if (options.command == "info") {
-      print_info(headless, options.project);
+      status = run_info(headless, options, options.project);
     } else {
       status = run_export(headless, options, *partial);
     }

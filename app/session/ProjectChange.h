@@ -54,6 +54,7 @@ struct SessionNotice {
     Info,          // a status line; an empty text clears it
     TransientInfo,
     Warning,
+    LoudnessMeasured,  // a measurement ended; detail: the error ("cancelled" when it was)
   };
   Kind kind;
   std::string title{};

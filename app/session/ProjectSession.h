@@ -14,6 +14,7 @@
 #include "hosting/audio_plugin_scanner.h"
 #include "kelto.h"
 #include "orvo.h"
+#include "session/Loudness.h"
 #include "session/ProjectChange.h"
 #include "session/ProjectEdits.h"
 
@@ -119,11 +120,23 @@ class ProjectSession {
     bool is_mp3 = true;
     int sample_rate = 0;
     int channel_count = 0;
+    // Normalised: rendered once to measure, then again through the gain (and the limiter where
+    // the true peak needs it) into a file that appears under `path` only once complete.
+    std::optional<LoudnessTarget> loudness = std::nullopt;
   };
-  // Starts once every audio file of the project is read; one export at a time.
+  // Starts once every audio file of the project is read; one export or measurement at a time.
   void Export(const ExportRequest& request);
-  // Cancels a running export and drops one waiting for audio, reporting nothing.
+  // Renders the mix offline and measures it, writing nothing; waits for the audio files as an
+  // export does. Progress is ExportProgress; the end is LoudnessMeasured, with the report in
+  // LastLoudnessReport().
+  void MeasureLoudness(int sample_rate, int channel_count);
+  // Cancels a running export or measurement and drops one waiting for audio, reporting nothing.
   void CancelExport();
+  // The report of the last measurement or normalised export that finished: in place before the
+  // notice of its end.
+  std::optional<LoudnessReport> LastLoudnessReport() const;
+  // The master output's momentary and short-term loudness while playing.
+  LiveLoudness MasterLoudness() const;
   double ExportProgress() const { return export_progress_; }
   // Whether audio files of the open project are still being read, and those that could not be.
   bool IsAudioPending() const {
@@ -194,6 +207,9 @@ class ProjectSession {
   bool RelinkFileRead(const std::string& file, std::optional<double> duration);
   void FinishRelink();
   void HandleExportFinished(const std::string& path, const std::string& error);
+  void HandleLoudnessMeasured(const std::string& error);
+  // The export copies of the loaded plugins, kept alive until the job ends, into `map`.
+  void MakeExportPluginCopies(int sample_rate, int channel_count, OrvoPluginSubstitutionMap* map);
   void FollowDevice();
   void GrowRecordingClip();
   void ResetPlaybackSequence();
@@ -220,8 +236,15 @@ class ProjectSession {
   double end_of_content_ = 0;
   double export_progress_ = -1;
   std::optional<ExportRequest> waiting_export_;
-  bool export_requested_ = false;
-  std::string exporting_path_;  // the file the running export writes
+  struct MeasureRequest {
+    int sample_rate = 0;
+    int channel_count = 0;
+  };
+  std::optional<MeasureRequest> waiting_measurement_;
+  bool export_requested_ = false;  // an export or a measurement, waiting or running
+  bool measuring_ = false;         // the job is a measurement
+  std::string exporting_path_;     // the file the running export writes
+  std::optional<LoudnessTarget> exporting_target_;
   std::vector<std::unique_ptr<AbstractPluginInstance>> export_plugin_instances_;
 
   // Imports asked for and not yet reported, per file, oldest first. One asked for before a

@@ -4,9 +4,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "session/OwnedText.h"
 #include "session/ProjectSession.h"
@@ -46,7 +50,41 @@ std::string recording_name() {
   return std::string("Recording-") + stamp + "-" + std::to_string(next_recording_number()) + ".wav";
 }
 
+constexpr int export_block_size = 256;
+
+std::string decibels(const char* format, double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+// What a normalised export's user should know beyond the figures: a gain that lifts the noise
+// floor, and a limiter that had to work on much of the mix.
+std::vector<std::string> loudness_warnings(const LoudnessReport& report) {
+  std::vector<std::string> warnings;
+  if (report.gain_db > 12) {
+    warnings.push_back("The mix was quiet: the gain of " + decibels("%+.1f", report.gain_db) +
+                       " dB brings up the noise with the speech.");
+  }
+  if (report.limiter_engaged && report.limited_fraction > 0.01) {
+    warnings.push_back("The limiter lowered the peaks in " +
+                       decibels("%.1f", report.limited_fraction * 100) +
+                       " % of the export's 400 ms blocks, which can be heard; a compressor on "
+                       "the voices, or a lower target, leaves it less to do.");
+  }
+  return warnings;
+}
+
 }  // namespace
+
+std::string describe_loudness(const Loudness& loudness) {
+  if (!std::isfinite(loudness.integrated_lufs)) {
+    return "silence";
+  }
+  return decibels("%.1f", loudness.integrated_lufs) + " LUFS integrated, " +
+         decibels("%.1f", loudness.true_peak_dbtp) + " dBTP true peak, " +
+         decibels("%.1f", loudness.range_lu) + " LU range";
+}
 
 void ProjectSession::HandleBufferCreated(const std::string& buffer, double duration) {
   if (RelinkFileRead(buffer, duration)) {
@@ -156,9 +194,10 @@ void ProjectSession::Export(const ExportRequest& request) {
     return;
   }
   if (export_requested_ || export_progress_ != -1) {
-    Notify(SessionNotice::Kind::Warning, waiting_export_
-                                             ? "An export is already waiting for audio files."
-                                             : "An export is already running.");
+    Notify(SessionNotice::Kind::Warning,
+           waiting_export_ || waiting_measurement_ ? "An export is already waiting for audio files."
+           : measuring_ ? "The loudness is being measured; export once it is done."
+                        : "An export is already running.");
     return;
   }
   // A file of a project just opened or imported may still be reading: the renderer would take
@@ -170,12 +209,43 @@ void ProjectSession::Export(const ExportRequest& request) {
   }
 }
 
+void ProjectSession::MeasureLoudness(int sample_rate, int channel_count) {
+  if (IsRecording()) {
+    return;
+  }
+  if (export_requested_ || export_progress_ != -1) {
+    Notify(SessionNotice::Kind::Warning, measuring_
+                                             ? "The loudness is already being measured."
+                                             : "An export is running; measure once it is done.");
+    return;
+  }
+  export_requested_ = true;
+  measuring_ = true;
+  waiting_measurement_ = MeasureRequest{sample_rate, channel_count};
+  if (IsAudioPending()) {
+    Notify(SessionNotice::Kind::Info, "Waiting for audio files to be read before measuring...");
+  }
+}
+
 void ProjectSession::StartExportWhenAudioIsRead() {
-  if (!waiting_export_ || IsAudioPending()) {
+  if ((!waiting_export_ && !waiting_measurement_) || IsAudioPending()) {
     return;
   }
   if (IsRecording()) {
     CancelWaitingExport();
+    return;
+  }
+  if (waiting_measurement_) {
+    const MeasureRequest request = *waiting_measurement_;
+    waiting_measurement_.reset();
+    const std::unique_ptr<OrvoPluginSubstitutionMap,
+                          decltype(&orvo_plugin_substitution_map_release)>
+        substitutions(orvo_plugin_substitution_map_create(), &orvo_plugin_substitution_map_release);
+    export_plugin_instances_.clear();
+    MakeExportPluginCopies(request.sample_rate, request.channel_count, substitutions.get());
+    orvo_audio_engine_measure_loudness(engine_, static_cast<std::uint32_t>(request.channel_count),
+                                       static_cast<std::uint32_t>(request.sample_rate),
+                                       export_block_size, substitutions.get());
     return;
   }
   StartExport();
@@ -186,12 +256,35 @@ void ProjectSession::CancelWaitingExport() {
     waiting_export_.reset();
     HandleExportFinished({}, {});  // reported as cancelled
   }
+  if (waiting_measurement_) {
+    waiting_measurement_.reset();
+    HandleLoudnessMeasured("cancelled");
+  }
+}
+
+void ProjectSession::MakeExportPluginCopies(int sample_rate, int channel_count,
+                                            OrvoPluginSubstitutionMap* map) {
+  for (const auto& [slot_id, live] : loader_.GetLoadedPluginPairs()) {
+    const auto description = live->GetPluginDescription();
+    if (!description) {
+      continue;
+    }
+    auto copy =
+        description->CreatePluginInstance(loader_, sample_rate, channel_count, export_block_size);
+    if (!copy) {
+      continue;
+    }
+    live->CopyPluginStateTo(*copy);
+    orvo_plugin_substitution_map_insert(map, live.get(), copy.get());
+    export_plugin_instances_.push_back(std::move(copy));
+  }
 }
 
 void ProjectSession::StartExport() {
   const ExportRequest request = *waiting_export_;
   waiting_export_.reset();
   exporting_path_ = request.path;
+  exporting_target_ = request.loudness;
   const std::unique_ptr<OrvoChapterSequence, decltype(&orvo_chapter_sequence_release)> chapters(
       orvo_chapter_sequence_create(), &orvo_chapter_sequence_release);
   const std::uint64_t chapter_count = kelto_controller_get_number_of_chapters(controller_);
@@ -203,28 +296,30 @@ void ProjectSession::StartExport() {
     orvo_chapter_sequence_add_chapter(chapters.get(), title.c_str(),
                                       kelto_chapter_from_sec(controller_, chapter));
   }
-  const std::unique_ptr<OrvoPluginSubstitutionMap, decltype(&orvo_plugin_substitution_map_release)>
-      substitutions(orvo_plugin_substitution_map_create(), &orvo_plugin_substitution_map_release);
+  using SubstitutionMap =
+      std::unique_ptr<OrvoPluginSubstitutionMap, decltype(&orvo_plugin_substitution_map_release)>;
+  const SubstitutionMap substitutions(orvo_plugin_substitution_map_create(),
+                                      &orvo_plugin_substitution_map_release);
   export_plugin_instances_.clear();
-  constexpr int export_block_size = 256;
-  for (const auto& [slot_id, live] : loader_.GetLoadedPluginPairs()) {
-    const auto description = live->GetPluginDescription();
-    if (!description) {
-      continue;
-    }
-    auto copy = description->CreatePluginInstance(loader_, request.sample_rate,
-                                                  request.channel_count, export_block_size);
-    if (!copy) {
-      continue;
-    }
-    live->CopyPluginStateTo(*copy);
-    orvo_plugin_substitution_map_insert(substitutions.get(), live.get(), copy.get());
-    export_plugin_instances_.push_back(std::move(copy));
+  MakeExportPluginCopies(request.sample_rate, request.channel_count, substitutions.get());
+  if (!request.loudness) {
+    orvo_audio_engine_export_to_file(engine_, request.path.c_str(), request.is_mp3 ? 1 : 0,
+                                     static_cast<std::uint16_t>(request.channel_count),
+                                     static_cast<std::uint32_t>(request.sample_rate),
+                                     export_block_size, chapters.get(), substitutions.get());
+    return;
   }
-  orvo_audio_engine_export_to_file(engine_, request.path.c_str(), request.is_mp3 ? 1 : 0,
-                                   static_cast<std::uint16_t>(request.channel_count),
-                                   static_cast<std::uint32_t>(request.sample_rate),
-                                   export_block_size, chapters.get(), substitutions.get());
+  // The second rendering needs plugins in the state the first one started from: a second set of
+  // copies, taken from the live instances as the first was.
+  const SubstitutionMap writing(orvo_plugin_substitution_map_create(),
+                                &orvo_plugin_substitution_map_release);
+  MakeExportPluginCopies(request.sample_rate, request.channel_count, writing.get());
+  orvo_audio_engine_export_to_file_at_loudness(
+      engine_, request.path.c_str(), request.is_mp3 ? 1 : 0,
+      static_cast<std::uint32_t>(request.channel_count),
+      static_cast<std::uint32_t>(request.sample_rate), export_block_size, chapters.get(),
+      request.loudness->integrated_lufs, request.loudness->true_peak_dbtp, substitutions.get(),
+      writing.get());
 }
 
 void ProjectSession::HandleExportFinished(const std::string& reported_path,
@@ -232,6 +327,7 @@ void ProjectSession::HandleExportFinished(const std::string& reported_path,
   // An export that could not start reports no path; the message names the one asked for.
   const std::string path =
       reported_path.empty() && !error.empty() ? exporting_path_ : reported_path;
+  const std::optional<LoudnessTarget> target = std::exchange(exporting_target_, std::nullopt);
   exporting_path_.clear();
   export_progress_ = -1;
   export_requested_ = false;
@@ -241,18 +337,70 @@ void ProjectSession::HandleExportFinished(const std::string& reported_path,
   if (!error.empty()) {
     Notify(SessionNotice::Kind::Error, "Failed to Export to \"" + path + "\": " + error,
            "Project Export Failed");
-  } else if (!path.empty()) {
-    Notify(SessionNotice::Kind::TransientInfo, "Project exported to '" + path + "'.");
-  } else {
-    Notify(SessionNotice::Kind::TransientInfo, "Export was cancelled.");
+    return;
   }
+  if (path.empty()) {
+    Notify(SessionNotice::Kind::TransientInfo, "Export was cancelled.");
+    return;
+  }
+  const std::optional<LoudnessReport> report = target ? LastLoudnessReport() : std::nullopt;
+  if (!report || !report->written) {
+    Notify(SessionNotice::Kind::TransientInfo, "Project exported to '" + path + "'.");
+    return;
+  }
+  Notify(SessionNotice::Kind::TransientInfo,
+         "Project exported to '" + path + "' at " + describe_loudness(*report->written) + ".");
+  for (const std::string& warning : loudness_warnings(*report)) {
+    Notify(SessionNotice::Kind::Warning, warning);
+  }
+}
+
+void ProjectSession::HandleLoudnessMeasured(const std::string& error) {
+  export_progress_ = -1;
+  export_requested_ = false;
+  measuring_ = false;
+  export_plugin_instances_.clear();
+  Notify({SessionNotice::Kind::ExportProgress, {}, {}, {}, export_progress_});
+  Notify({SessionNotice::Kind::LoudnessMeasured, {}, {}, error});
+  if (error == "cancelled") {
+    Notify(SessionNotice::Kind::TransientInfo, "The loudness measurement was cancelled.");
+  } else if (!error.empty()) {
+    Notify(SessionNotice::Kind::Error, "Failed to measure the loudness: " + error,
+           "Loudness Measurement Failed");
+  } else if (const std::optional<LoudnessReport> report = LastLoudnessReport()) {
+    Notify(SessionNotice::Kind::TransientInfo,
+           "The mix measures " + describe_loudness(report->mix) + ".");
+  }
+}
+
+std::optional<LoudnessReport> ProjectSession::LastLoudnessReport() const {
+  OrvoLoudnessReport report{};
+  if (!orvo_audio_engine_copy_loudness_report(engine_, &report)) {
+    return std::nullopt;
+  }
+  const auto loudness = [](const OrvoLoudness& l) {
+    return Loudness{l.integrated_lufs, l.range_lu, l.true_peak_dbtp, l.sample_peak_dbfs};
+  };
+  LoudnessReport result{loudness(report.mix), std::nullopt, report.gain_db,
+                        report.limiter_engaged != 0, report.limited_fraction};
+  if (report.has_written != 0) {
+    result.written = loudness(report.written);
+  }
+  return result;
+}
+
+LiveLoudness ProjectSession::MasterLoudness() const {
+  const OrvoLiveLoudness live = orvo_audio_engine_get_master_loudness(engine_);
+  return {live.momentary_lufs, live.short_term_lufs};
 }
 
 void ProjectSession::CancelExport() {
   // On the way out: nobody waits for word of an export that never started.
-  if (waiting_export_) {
+  if (waiting_export_ || waiting_measurement_) {
     waiting_export_.reset();
+    waiting_measurement_.reset();
     export_requested_ = false;
+    measuring_ = false;
   }
   orvo_audio_engine_cancel_export(engine_);
 }

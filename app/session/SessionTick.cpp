@@ -98,6 +98,9 @@ void ProjectSession::HandleEngineUpdate(const OrvoAudioEngineUpdate& update) {
     case ORVO_UPDATE_PLUGIN_RETURNED:
       DropMountedPlugin(static_cast<const AbstractPluginInstance*>(update.a.handle));
       break;
+    case ORVO_UPDATE_LOUDNESS_MEASURED:
+      HandleLoudnessMeasured(text_of(update.a));
+      break;
     case ORVO_UPDATE_RECORDING_FAILED:
       Notify(Kind::Error,
              "Recording to \"" + text_of(update.a) + "\" stopped: " + text_of(update.b),

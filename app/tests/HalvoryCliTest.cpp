@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
@@ -23,9 +26,11 @@
 #include "ShellHarness.h"
 #include "TestMain.h"
 #include "hosting/bundled_effect_instance.h"
+#include "loudness_fixtures.h"
 
 namespace vorrand::vexal::testing {
 
+using halvory::testing::ffmpeg_loudness;
 using halvory::testing::TemporaryFolder;
 
 namespace {
@@ -114,6 +119,7 @@ class HalvoryCliTest : public QObject {
   std::filesystem::path missing_audio_;
   std::filesystem::path missing_plugin_;
   std::filesystem::path long_show_;
+  std::filesystem::path quiet_show_;
 
  private slots:
   // Two tracks, the built-in Gain on the master at -6 dB and two chapters, saved; the program's
@@ -167,6 +173,14 @@ class HalvoryCliTest : public QObject {
     QVERIFY(shell.Import(make_tone(folder, "late.wav", 1.0), 0, 3600.0));
     long_show_ = folder / "Long.halvory";
     QVERIFY(shell.project().saveProjectTo(url_of(long_show_), true));
+
+    // Speech recorded far too quietly, over a quiet music bed.
+    shell.project().resetProject();
+    const auto quiet = folder / "quiet.wav";
+    QVERIFY(halvory::testing::make_speech_over_music(quiet, 44100, 2, 20.0, -22, -42));
+    QVERIFY(shell.Import(quiet, 0, 0.0));
+    quiet_show_ = folder / "Quiet.halvory";
+    QVERIFY(shell.project().saveProjectTo(url_of(quiet_show_), true));
   }
 
   void exportEqualsTheProgramsExportSampleForSample() {
@@ -231,6 +245,95 @@ class HalvoryCliTest : public QObject {
     }
   }
 
+  // The mix measured as the program's own export of it measures in ffmpeg.
+  void infoMeasuresTheLoudnessOfTheMix() {
+    const auto expected = ffmpeg_loudness(window_wav_);
+    QVERIFY(expected);
+    const CliRun run = run_cli({"info", "--loudness", q(show_)});
+    QCOMPARE(run.exit_code, 0);
+    QVERIFY2(run.out.contains("Tracks: 2"), qPrintable(run.out));
+    QVERIFY2(run.out.contains("Loudness (44100 Hz, stereo):\n  integrated: "), qPrintable(run.out));
+    const QString integrated =
+        run.out.section("integrated: ", 1, 1).section(" LUFS", 0, 0).trimmed();
+    QVERIFY2(std::abs(integrated.toDouble() - expected->integrated_lufs) <= 0.1,
+             qPrintable(integrated + " vs " + QString::number(expected->integrated_lufs)));
+    const QString peak = run.out.section("true peak: ", 1, 1).section(" dBTP", 0, 0).trimmed();
+    QVERIFY2(std::abs(peak.toDouble() - expected->true_peak_dbtp) <= 0.2, qPrintable(peak));
+    QVERIFY(run.out.contains(" LU\n") && run.out.contains("sample peak: "));
+  }
+
+  void infoAsJson() {
+    const auto expected = ffmpeg_loudness(window_wav_);
+    QVERIFY(expected);
+    const CliRun run = run_cli({"info", q(show_), "--json", "--loudness"});
+    QCOMPARE(run.exit_code, 0);
+    QJsonParseError problem{};
+    const QJsonObject info = QJsonDocument::fromJson(run.out.toUtf8(), &problem).object();
+    QVERIFY2(problem.error == QJsonParseError::NoError, qPrintable(run.out));
+    QCOMPARE(info["length_seconds"].toDouble(), 2.5);
+    const QJsonArray tracks = info["tracks"].toArray();
+    QCOMPARE(tracks.size(), 2);
+    QCOMPARE(tracks[1].toObject()["clips"].toArray()[0].toObject()["file"].toString(),
+             q(*folder_ / "music.wav"));
+    QCOMPARE(info["master"].toObject()["effects"].toArray()[0].toObject()["id"].toString(),
+             QString("HalvoryFX:Gain"));
+    QCOMPARE(info["chapters"].toArray()[1].toObject()["title"].toString(),
+             QString("The Interview"));
+    QCOMPARE(info["missing_audio_files"].toArray().size(), 0);
+    const QJsonObject loudness = info["loudness"].toObject();
+    QCOMPARE(loudness["channels"].toInt(), 2);
+    QVERIFY(std::abs(loudness["integrated_lufs"].toDouble() - expected->integrated_lufs) <= 0.1);
+    QVERIFY(loudness["true_peak_dbtp"].isDouble() && loudness["range_lu"].isDouble());
+
+    const CliRun missing = run_cli({"info", "--json", q(missing_audio_)});
+    QCOMPARE(missing.exit_code, 0);
+    const QJsonObject without = QJsonDocument::fromJson(missing.out.toUtf8()).object();
+    QCOMPARE(without["missing_audio_files"].toArray().at(0).toString(), q(*folder_ / "gone.wav"));
+    QVERIFY(!without.contains("loudness"));
+  }
+
+  void exportNormalisesTheWrittenFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<double>("target");
+    QTest::addColumn<double>("ceiling");
+    QTest::newRow("stereo MP3 at -16")
+        << "normalised.mp3" << QStringList{"--loudness", "-16"} << -16.0 << -1.0;
+    QTest::newRow("mono WAV at -19")
+        << "normalised.wav" << QStringList{"--loudness=-19", "--true-peak", "-2", "--channels", "1"}
+        << -19.0 << -2.0;
+  }
+  void exportNormalisesTheWrittenFile() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, options);
+    QFETCH(double, target);
+    QFETCH(double, ceiling);
+    const auto output = *folder_ / name.toStdString();
+    const CliRun run = run_cli(QStringList{"export", q(quiet_show_), q(output)} + options);
+    QCOMPARE(run.exit_code, 0);
+    const auto measured = ffmpeg_loudness(output);
+    QVERIFY(measured);
+    QVERIFY2(std::abs(measured->integrated_lufs - target) <= 0.5,
+             qPrintable(QString::number(measured->integrated_lufs)));
+    QVERIFY(measured->true_peak_dbtp <= ceiling + 0.1);
+    QVERIFY2(
+        run.out.contains("Loudness of the written file (target " + QString::number(target, 'f', 1) +
+                         " LUFS, " + QString::number(ceiling, 'f', 1) + " dBTP):\n  integrated: "),
+        qPrintable(run.out));
+    const QString integrated =
+        run.out.section("integrated: ", 1, 1).section(" LUFS", 0, 0).trimmed();
+    QVERIFY2(std::abs(integrated.toDouble() - measured->integrated_lufs) <= 0.15,
+             qPrintable(integrated));
+    // About +20 dB for speech recorded this quietly: the limiter takes the peaks, and the user
+    // hears of the noise the gain brings up.
+    QVERIFY2(run.out.contains("  gain: +2") || run.out.contains("  gain: +1"), qPrintable(run.out));
+    QVERIFY2(run.out.contains("  limiter: lowered the peaks in "), qPrintable(run.out));
+    QVERIFY2(run.err.contains("halvory-cli: warning: The mix was quiet: the gain of +"),
+             qPrintable(run.err));
+    QVERIFY(run.out.contains("Exported to " + q(output)));
+    QVERIFY(!has_partial_files(*folder_));
+  }
+
   void infoNamesWhatIsMissing() {
     const CliRun audio = run_cli({"info", q(missing_audio_)});
     QCOMPARE(audio.exit_code, 0);
@@ -274,6 +377,12 @@ class HalvoryCliTest : public QObject {
         << "does not exist";
     QTest::newRow("output is the project")
         << QStringList{"export", q(show_), q(show_)} << 8 << "it is the project file";
+    QTest::newRow("loudness out of range")
+        << QStringList{"export", q(show_), out, "--loudness", "-3"} << 2
+        << "--loudness must be a loudness in LUFS from -70 to -5, not '-3'";
+    QTest::newRow("true peak without a target")
+        << QStringList{"export", q(show_), out, "--true-peak", "-1"} << 2
+        << "--true-peak needs export --loudness";
   }
 
   void failuresHaveTheirMessageAndExitCode() {

@@ -11,12 +11,15 @@
 #include "ShellHarness.h"
 #include "TestMain.h"
 #include "hosting/bundled_effect_instance.h"
+#include "loudness_fixtures.h"
 #include "viewmodels/ChapterListViewModel.h"
 #include "viewmodels/ClipListViewModel.h"
 #include "viewmodels/TrackListViewModel.h"
 
 namespace vorrand::vexal::testing {
 
+using halvory::testing::ffmpeg_loudness;
+using halvory::testing::make_speech_over_music;
 using halvory::testing::run_command;
 using halvory::testing::TemporaryFolder;
 
@@ -315,6 +318,107 @@ class ImportExportTest : public QObject {
       }
       QVERIFY2(loudest > 8000, qPrintable(QString("silence at %1 s").arg(block / 44100.0)));
     }
+  }
+
+  // The finished export's message names the written file's loudness; a quiet recording is
+  // warned of, a loud one is only turned down.
+  void aNormalisedExportTellsTheWrittenLoudness_data() {
+    QTest::addColumn<double>("speech_db");
+    QTest::addColumn<double>("target");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("quiet speech to -16") << -22.0 << -16.0 << true;
+    QTest::newRow("loud speech to -23") << 0.0 << -23.0 << false;
+  }
+  void aNormalisedExportTellsTheWrittenLoudness() {
+    QFETCH(double, speech_db);
+    QFETCH(double, target);
+    QFETCH(bool, warned);
+    const TemporaryFolder folder("normalised");
+    const auto source = folder / "speech.wav";
+    QVERIFY(make_speech_over_music(source, 44100, 2, 15.0, speech_db, speech_db - 20));
+    const auto output = folder / "show.mp3";
+    ShellHarness shell;
+    QTRY_VERIFY_WITH_TIMEOUT(orvo_audio_engine_get_sample_rate(&shell.engine()) != 0, 10000);
+    QVERIFY(shell.Import(source, 0, 0.0));
+    QSignalSpy prompts(&shell.project(), &ProjectViewModel::promptMessageOccurred);
+    QSignalSpy finished(&shell.project(), &ProjectViewModel::exportFinished);
+
+    shell.session().Export({output.string(), true, 44100, 2, LoudnessTarget{target, -1}});
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.first().at(1).toString(), QString());
+    const std::optional<LoudnessReport> report = shell.session().LastLoudnessReport();
+    QVERIFY(report && report->written);
+    const auto measured = ffmpeg_loudness(output);
+    QVERIFY(measured);
+    QVERIFY(std::abs(report->written->integrated_lufs - measured->integrated_lufs) <= 0.15);
+    QVERIFY(std::abs(measured->integrated_lufs - target) <= 0.5);
+    QVERIFY(measured->true_peak_dbtp <= -0.9);
+
+    QStringList infos;
+    QStringList warnings;
+    for (const auto& prompt : prompts) {
+      const auto type = prompt.at(0).value<PromptMessageTypeClass::Value>();
+      (type == PromptMessageTypeClass::Warn ? warnings : infos) << prompt.at(1).toString();
+    }
+    const QString exported =
+        QString::fromStdString("Project exported to '" + output.string() + "' at " +
+                               describe_loudness(*report->written) + ".");
+    QVERIFY2(infos.contains(exported), qPrintable(infos.join('\n')));
+    QVERIFY(QRegularExpression(
+                R"(^-\d+\.\d LUFS integrated, -\d\.\d dBTP true peak, \d+\.\d LU range$)")
+                .match(QString::fromStdString(describe_loudness(*report->written)))
+                .hasMatch());
+    if (warned) {
+      char gain[16];
+      std::snprintf(gain, sizeof gain, "%+.1f", report->gain_db);
+      QVERIFY2(warnings.contains(QString("The mix was quiet: the gain of %1 dB brings up the "
+                                         "noise with the speech.")
+                                     .arg(gain)),
+               qPrintable(warnings.join('\n')));
+      QVERIFY(report->limiter_engaged);
+    } else {
+      QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+      QVERIFY(report->gain_db < 0 && !report->limiter_engaged);
+    }
+  }
+
+  // A measurement writes nothing, holds up an export meanwhile and can be cancelled.
+  void measuringTheMixWritesNothing() {
+    const TemporaryFolder folder("measure");
+    const auto source = folder / "speech.wav";
+    QVERIFY(make_speech_over_music(source, 44100, 2, 15.0));
+    const auto expected = ffmpeg_loudness(source);
+    QVERIFY(expected);
+    ShellHarness shell;
+    QTRY_VERIFY_WITH_TIMEOUT(orvo_audio_engine_get_sample_rate(&shell.engine()) != 0, 10000);
+    QVERIFY(shell.Import(source, 0, 0.0));
+    QSignalSpy prompts(&shell.project(), &ProjectViewModel::promptMessageOccurred);
+
+    shell.session().MeasureLoudness(44100, 2);
+    shell.session().Export({(folder / "meanwhile.wav").string(), false, 44100, 2});
+    QCOMPARE(prompts.last().at(1).toString(),
+             QString("An export is already waiting for audio files."));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          return shell.session().ExportProgress() == -1 && shell.session().LastLoudnessReport();
+        },
+        60000));
+    const LoudnessReport report = *shell.session().LastLoudnessReport();
+    QVERIFY(!report.written);
+    QVERIFY(std::abs(report.mix.integrated_lufs - expected->integrated_lufs) <= 0.1);
+    QVERIFY(std::abs(report.mix.true_peak_dbtp - expected->true_peak_dbtp) <= 0.2);
+    QVERIFY(std::filesystem::is_empty(folder.path()) ||
+            !std::filesystem::exists(folder / "meanwhile.wav"));
+
+    // Cancelled while it runs, it says so.
+    shell.project().resetProject();
+    QVERIFY(shell.Import(source, 0, 3600.0));
+    shell.session().MeasureLoudness(44100, 2);
+    QVERIFY(QTest::qWaitFor([&] { return shell.session().ExportProgress() > 0; }, 60000));
+    shell.session().CancelExport();
+    QVERIFY(QTest::qWaitFor([&] { return shell.session().ExportProgress() == -1; }, 60000));
+    QTRY_COMPARE_WITH_TIMEOUT(prompts.last().at(1).toString(),
+                              QString("The loudness measurement was cancelled."), 10000);
   }
 };
 

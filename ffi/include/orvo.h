@@ -30,6 +30,32 @@ typedef struct OrvoPlaybackSequence OrvoPlaybackSequence;
 typedef struct OrvoPluginSubstitutionMap OrvoPluginSubstitutionMap;
 typedef struct OrvoChapterSequence OrvoChapterSequence;
 
+/* EBU R128 figures. Silence has an integrated loudness and peaks of minus infinity (-INFINITY);
+ * a mono mix is measured as one channel of weight 1, 3 LU below the same on both sides. */
+typedef struct OrvoLoudness {
+  double integrated_lufs;
+  double range_lu;
+  double true_peak_dbtp;
+  double sample_peak_dbfs;
+} OrvoLoudness;
+
+/* A measurement (mix only) or a normalised export: the mix as rendered, the file as written and
+ * read back, the gain applied, and the share of 400 ms blocks in which the limiter lowered it. */
+typedef struct OrvoLoudnessReport {
+  OrvoLoudness mix;
+  OrvoLoudness written;
+  uint8_t has_written; /* 0 or 1 */
+  double gain_db;
+  uint8_t limiter_engaged; /* 0 or 1 */
+  double limited_fraction;
+} OrvoLoudnessReport;
+
+/* The master output's loudness during playback: the last 400 ms and 3 s. */
+typedef struct OrvoLiveLoudness {
+  double momentary_lufs;
+  double short_term_lufs;
+} OrvoLiveLoudness;
+
 /* One slot of a full plugin layout. */
 typedef struct OrvoPluginSlotLayoutEntry {
   void* plugin;
@@ -58,7 +84,10 @@ typedef enum OrvoAudioEngineUpdateType {
   ORVO_UPDATE_EXPORT_FINISHED = 9,  /* a path, b error */
   ORVO_UPDATE_PLUGIN_RETURNED = 10, /* a handle */
   /* a path, b error: the take stopped, its file keeps what was written */
-  ORVO_UPDATE_RECORDING_FAILED = 11
+  ORVO_UPDATE_RECORDING_FAILED = 11,
+  /* a error ("cancelled" for a cancelled one) or NULL: a measurement ended, its report is the
+   * engine's last */
+  ORVO_UPDATE_LOUDNESS_MEASURED = 12
 } OrvoAudioEngineUpdateType;
 
 /* An engine event; `type` is one of OrvoAudioEngineUpdateType. */
@@ -166,7 +195,31 @@ void orvo_audio_engine_export_to_file(OrvoAudioEngine* engine, const char* path,
                                       uint32_t channel_count, uint32_t sample_rate,
                                       uint32_t buffer_size, const OrvoChapterSequence* chapters,
                                       const OrvoPluginSubstitutionMap* substitutions);
+/* As export_to_file, normalised to integrated_lufs with the true peak at most true_peak_dbtp:
+ * the mix is rendered once with measure_substitutions' plugin copies and only measured, then
+ * again with write_substitutions' (a second, fresh set of copies) into the file, through the
+ * gain and, where the peak needs it, a true-peak limiter. Progress runs over both renderings;
+ * the file appears under `path` only once complete, and a cancelled export leaves none there.
+ * The report is in place when EXPORT_FINISHED arrives. */
+void orvo_audio_engine_export_to_file_at_loudness(
+    OrvoAudioEngine* engine, const char* path, uint8_t is_mp3, uint32_t channel_count,
+    uint32_t sample_rate, uint32_t buffer_size, const OrvoChapterSequence* chapters,
+    double integrated_lufs, double true_peak_dbtp,
+    const OrvoPluginSubstitutionMap* measure_substitutions,
+    const OrvoPluginSubstitutionMap* write_substitutions);
+/* Renders the mix offline and measures it, writing nothing: progress as EXPORT_PROGRESS, the end
+ * as LOUDNESS_MEASURED. One job at a time with exports; cancel_export stops it. */
+void orvo_audio_engine_measure_loudness(OrvoAudioEngine* engine, uint32_t channel_count,
+                                        uint32_t sample_rate, uint32_t buffer_size,
+                                        const OrvoPluginSubstitutionMap* substitutions);
 void orvo_audio_engine_cancel_export(OrvoAudioEngine* engine);
+/* The report of the last measurement or normalised export that finished; false when none has. */
+bool orvo_audio_engine_copy_loudness_report(OrvoAudioEngine* engine, OrvoLoudnessReport* out);
+/* The figures of a WAV or MP3 file (by its extension); false when it cannot be read. Any
+ * thread; reads the whole file. */
+bool orvo_measure_file_loudness(const char* path, OrvoLoudness* out);
+/* Minus infinity for both while silent or not playing. */
+OrvoLiveLoudness orvo_audio_engine_get_master_loudness(OrvoAudioEngine* engine);
 
 /* Import: results arrive as updates. */
 void orvo_audio_engine_create_buffer_from_file(OrvoAudioEngine* engine, const char* path);

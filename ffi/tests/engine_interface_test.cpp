@@ -333,3 +333,63 @@ TEST_F(EngineInterface, RecordsTheDeviceInputIntoAFileAndReadsItBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The live readout follows the playing master output, starts afresh after a jump, and is minus
+// infinity once stopped; a measurement of the same mix agrees with the file's own figures.
+TEST_F(EngineInterface, MeasuresTheMixLiveAndOffline) {
+  const auto file = make_wav("tone.wav", 48000 * 4, 1000);
+  import(file);
+  OrvoLoudness expected{};
+  ASSERT_TRUE(orvo_measure_file_loudness(file.c_str(), &expected));
+  EXPECT_NEAR(expected.integrated_lufs, -8.0, 0.3);  // a 1 kHz sine on both sides at -8 dBFS
+  OrvoLoudness none{};
+  EXPECT_FALSE(orvo_measure_file_loudness((folder / "nowhere.wav").c_str(), &none));
+
+  orvo_audio_engine_prepare_audio_io(engine, device_block, 1, 2, nullptr, rate);
+  OrvoPlaybackSequence* sequence = orvo_playback_sequence_create(1);
+  ASSERT_TRUE(orvo_playback_sequence_add_clip(sequence, 0, file.c_str(), engine, 0, 0, 4, 0, 0));
+  orvo_audio_engine_take_and_reset_playback_sequence(engine, sequence);
+  EXPECT_EQ(orvo_audio_engine_get_master_loudness(engine).momentary_lufs, -INFINITY);
+  orvo_audio_engine_start_playback(engine);
+  for (int tick = 0; tick < 12; ++tick) {  // 3 s, with the control thread's updates between
+    render(48000 / 4);
+    updates();
+  }
+  const OrvoLiveLoudness playing = orvo_audio_engine_get_master_loudness(engine);
+  EXPECT_NEAR(playing.momentary_lufs, expected.integrated_lufs, 0.2);
+  EXPECT_NEAR(playing.short_term_lufs, expected.integrated_lufs, 0.2);
+  orvo_audio_engine_set_playhead_position(engine, 10.0);  // past the clip: silence
+  render(device_block * 4);
+  updates();
+  EXPECT_EQ(orvo_audio_engine_get_master_loudness(engine).momentary_lufs, -INFINITY);
+  orvo_audio_engine_stop_playback(engine);
+  EXPECT_EQ(orvo_audio_engine_get_master_loudness(engine).short_term_lufs, -INFINITY);
+
+  OrvoLoudnessReport report{};
+  EXPECT_FALSE(orvo_audio_engine_copy_loudness_report(engine, &report));
+  orvo_audio_engine_measure_loudness(engine, 2, 48000, 256, nullptr);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  bool measured = false;
+  while (!measured && std::chrono::steady_clock::now() < deadline) {
+    OrvoAudioEngineUpdates* list = orvo_audio_engine_update(engine);
+    for (uint64_t i = 0; i < orvo_audio_engine_updates_get_size(list); ++i) {
+      OrvoAudioEngineUpdate* update = orvo_audio_engine_update_copy_at_index(list, i);
+      if (update->type == ORVO_UPDATE_LOUDNESS_MEASURED) {
+        EXPECT_EQ(update->a.text, nullptr);
+        measured = true;
+      }
+      orvo_audio_engine_update_release(update);
+    }
+    orvo_audio_engine_updates_release(list);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(measured);
+  ASSERT_TRUE(orvo_audio_engine_copy_loudness_report(engine, &report));
+  EXPECT_EQ(report.has_written, 0);
+  EXPECT_NEAR(report.mix.integrated_lufs, expected.integrated_lufs, 0.1);
+  EXPECT_NEAR(report.mix.true_peak_dbtp, expected.true_peak_dbtp, 0.1);
+}
+
+}  // namespace

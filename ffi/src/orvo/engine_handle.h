@@ -11,6 +11,7 @@
 #include "orvo.h"
 #include "orvo/engine/audio_engine.h"
 #include "orvo/export/chapter_sequence.h"
+#include "orvo/loudness/loudness_meter.h"
 
 // The interface's view of the device: the audio-thread context and the device's frames in the
 // engine's layout, sized for the prepared buffer.
@@ -49,5 +50,9 @@ std::string_view utf8_or_empty(const char* text);
 std::optional<std::string_view> utf8_argument(const char* text);
 // A new C string the caller frees with orvo_c_string_release.
 char* copy_out(std::string_view text);
+inline OrvoLoudness loudness_out(const LoudnessSummary& summary) {
+  return {summary.integrated_lufs, summary.range_lu, summary.true_peak_dbtp,
+          summary.sample_peak_dbfs};
+}
 
 }  // namespace orvo::ffi

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <exception>
 
 #include "orvo/engine_handle.h"
 
@@ -29,8 +30,65 @@ void orvo_audio_engine_export_to_file(OrvoAudioEngine* engine, const char* path,
       substitutions ? substitutions->copies : std::unordered_map<void*, void*>());
 }
 
+void orvo_audio_engine_export_to_file_at_loudness(
+    OrvoAudioEngine* engine, const char* path, uint8_t is_mp3, uint32_t channel_count,
+    uint32_t sample_rate, uint32_t buffer_size, const OrvoChapterSequence* chapters,
+    double integrated_lufs, double true_peak_dbtp,
+    const OrvoPluginSubstitutionMap* measure_substitutions,
+    const OrvoPluginSubstitutionMap* write_substitutions) {
+  const std::unordered_map<void*, void*> none;
+  engine->engine.export_to_file_at_loudness(
+      std::filesystem::path(orvo::ffi::utf8_or_empty(path)), is_mp3 != 0,
+      static_cast<uint16_t>(std::min<uint32_t>(channel_count, 65535)), sample_rate, buffer_size,
+      chapters ? std::optional(chapters->chapters) : std::nullopt,
+      orvo::LoudnessTarget{integrated_lufs, true_peak_dbtp},
+      measure_substitutions ? measure_substitutions->copies : none,
+      write_substitutions ? write_substitutions->copies : none);
+}
+
+void orvo_audio_engine_measure_loudness(OrvoAudioEngine* engine, uint32_t channel_count,
+                                        uint32_t sample_rate, uint32_t buffer_size,
+                                        const OrvoPluginSubstitutionMap* substitutions) {
+  engine->engine.measure_loudness(
+      static_cast<uint16_t>(std::min<uint32_t>(channel_count, 65535)), sample_rate, buffer_size,
+      substitutions ? substitutions->copies : std::unordered_map<void*, void*>());
+}
+
 void orvo_audio_engine_cancel_export(OrvoAudioEngine* engine) {
   engine->engine.cancel_export();
+}
+
+bool orvo_audio_engine_copy_loudness_report(OrvoAudioEngine* engine, OrvoLoudnessReport* out) {
+  const auto& report = engine->engine.last_loudness_report();
+  if (!report || out == nullptr) {
+    return false;
+  }
+  *out =
+      OrvoLoudnessReport{orvo::ffi::loudness_out(report->mix),
+                         orvo::ffi::loudness_out(report->written.value_or(orvo::LoudnessSummary{})),
+                         static_cast<uint8_t>(report->written ? 1 : 0),
+                         report->gain_db,
+                         static_cast<uint8_t>(report->limiter_engaged ? 1 : 0),
+                         report->limited_fraction};
+  return true;
+}
+
+bool orvo_measure_file_loudness(const char* path, OrvoLoudness* out) {
+  const auto text = orvo::ffi::utf8_argument(path);
+  if (!text || out == nullptr) {
+    return false;
+  }
+  try {
+    *out = orvo::ffi::loudness_out(orvo::measure_file_loudness(std::filesystem::path(*text)));
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+OrvoLiveLoudness orvo_audio_engine_get_master_loudness(OrvoAudioEngine* engine) {
+  const auto live = engine->engine.master_loudness();
+  return {live.momentary_lufs, live.short_term_lufs};
 }
 
 }  // extern "C"

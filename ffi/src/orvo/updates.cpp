@@ -73,6 +73,13 @@ struct RecordBuilder {
   OrvoAudioEngineUpdate operator()(const RecordingFailed& u) const {
     return {ORVO_UPDATE_RECORDING_FAILED, text(u.path), error_text(u.error)};
   }
+  OrvoAudioEngineUpdate operator()(const LoudnessMeasured& u) const {
+    OrvoAudioEngineUpdateField error{};  // null when it succeeded
+    if (u.error) {
+      error = error_text(u.error);
+    }
+    return {ORVO_UPDATE_LOUDNESS_MEASURED, error, {}};
+  }
 };
 
 }  // namespace
@@ -124,6 +131,9 @@ void orvo_audio_engine_update_release(OrvoAudioEngineUpdate* update) {
       break;
     case ORVO_UPDATE_RECORDING_STATE_CHANGED:
       orvo_c_string_release(update->b.text);
+      break;
+    case ORVO_UPDATE_LOUDNESS_MEASURED:
+      orvo_c_string_release(update->a.text);
       break;
     case ORVO_UPDATE_IMPORT_FAILED:
     case ORVO_UPDATE_EXPORT_FINISHED:

@@ -89,10 +89,10 @@ std::unique_ptr<AudioThreadContext> AudioEngine::create_audio_io_context(
   const double length = renderer->playback_length();
   const auto cache_length = static_cast<std::uint64_t>(std::ceil(sample_rate * length));
   auto recording = std::make_unique<RecordingController>(sample_rate, input_channels);
-  auto state = std::make_unique<AudioIoState>(
-      AudioIoState{renderer, std::move(sequences),
-                   MasterOutputCache(collector_, sample_rate, buffer_size, cache_length),
-                   PluginMountingCoordinator(), std::move(recording)});
+  auto state = std::make_unique<AudioIoState>(AudioIoState{
+      renderer, std::move(sequences),
+      MasterOutputCache(collector_, sample_rate, buffer_size, cache_length, output_channels),
+      PluginMountingCoordinator(), std::move(recording)});
   auto context = std::make_unique<AudioThreadContext>(
       renderer,
       AudioRendererContext(sample_rate, buffer_size, output_channels, state->recording->ring(),
@@ -116,6 +116,7 @@ std::unique_ptr<AudioThreadContext> AudioEngine::create_audio_io_context(
 
 void AudioEngine::start_playback() {
   if (io_ && io_->renderer->master_output().channel_count() != 0) {
+    io_->master_cache.restart_loudness();
     io_->renderer->set_is_playing(true);
     updates_.emplace_back(engine_update::PlaybackStateChanged{true});
   }
@@ -143,7 +144,15 @@ double AudioEngine::playhead_position() const {
 void AudioEngine::set_playhead_position(double seconds) {
   if (io_) {
     io_->renderer->set_playhead_position(seconds);
+    io_->master_cache.restart_loudness();
   }
+}
+
+AudioEngine::LiveLoudness AudioEngine::master_loudness() const {
+  if (!is_playing()) {
+    return {};
+  }
+  return {io_->master_cache.momentary_lufs(), io_->master_cache.short_term_lufs()};
 }
 
 bool AudioEngine::start_recording(std::size_t track_index, const std::filesystem::path& path) {
@@ -285,24 +294,23 @@ void AudioEngine::update_plugin_slot_layout(
   send_plugin_command(mounting_command::UpdateSlotLayout{entries});
 }
 
-void AudioEngine::export_to_file(const std::filesystem::path& path, bool is_mp3,
-                                 std::uint16_t channels, std::uint32_t sample_rate,
-                                 std::uint32_t block_size, std::optional<ChapterSequence> chapters,
-                                 const std::unordered_map<void*, void*>& substitutions) {
+DeferredShared<PlaybackSequence> AudioEngine::newest_sequence() {
   const AudioRenderer* live = renderer();
   // The newest sequence handed over, even when the audio thread has not taken it yet: an export
   // started right after an edit or a reload renders what the project holds now.
-  DeferredShared<PlaybackSequence> sequence =
-      !live                    ? DeferredShared<PlaybackSequence>::make(collector_)
-      : io_->sequences.pending ? *io_->sequences.pending
-      : io_->sequences.current ? *io_->sequences.current
-                               : live->current_sequence();
-  if (chapters) {
-    chapters->finalise(sequence->length());
-  }
-  auto offline = std::make_shared<AudioRenderer>(collector_, sample_rate, block_size, 0, channels,
-                                                 std::move(sequence),
-                                                 live ? live->plugin_function() : nullptr);
+  return !live                    ? DeferredShared<PlaybackSequence>::make(collector_)
+         : io_->sequences.pending ? *io_->sequences.pending
+         : io_->sequences.current ? *io_->sequences.current
+                                  : live->current_sequence();
+}
+
+std::shared_ptr<AudioRenderer> AudioEngine::make_offline_renderer(
+    std::uint16_t channels, std::uint32_t sample_rate, std::uint32_t block_size,
+    const std::unordered_map<void*, void*>& substitutions) {
+  const AudioRenderer* live = renderer();
+  auto offline =
+      std::make_shared<AudioRenderer>(collector_, sample_rate, block_size, 0, channels,
+                                      newest_sequence(), live ? live->plugin_function() : nullptr);
   if (live) {
     live->copy_output_node_parameters_to(*offline);
   }
@@ -319,8 +327,49 @@ void AudioEngine::export_to_file(const std::filesystem::path& path, bool is_mp3,
   }
   substitute(offline->master_output());
   offline->set_is_playing(true);
+  return offline;
+}
+
+void AudioEngine::export_to_file(const std::filesystem::path& path, bool is_mp3,
+                                 std::uint16_t channels, std::uint32_t sample_rate,
+                                 std::uint32_t block_size, std::optional<ChapterSequence> chapters,
+                                 const std::unordered_map<void*, void*>& substitutions) {
+  auto offline = make_offline_renderer(channels, sample_rate, block_size, substitutions);
+  if (chapters) {
+    chapters->finalise(offline->current_sequence()->length());
+  }
   if (!exporter_.send(export_command::Start{std::move(offline), std::move(chapters), path, is_mp3,
-                                            channels, sample_rate, block_size})) {
+                                            channels, sample_rate, block_size, std::nullopt,
+                                            nullptr})) {
+    log_line("[ERROR] failed to send command: the export worker has ended");
+  }
+}
+
+void AudioEngine::export_to_file_at_loudness(const std::filesystem::path& path, bool is_mp3,
+                                             std::uint16_t channels, std::uint32_t sample_rate,
+                                             std::uint32_t block_size,
+                                             std::optional<ChapterSequence> chapters,
+                                             LoudnessTarget target,
+                                             const std::unordered_map<void*, void*>& measuring,
+                                             const std::unordered_map<void*, void*>& writing) {
+  auto measured = make_offline_renderer(channels, sample_rate, block_size, measuring);
+  auto written = make_offline_renderer(channels, sample_rate, block_size, writing);
+  if (chapters) {
+    chapters->finalise(measured->current_sequence()->length());
+  }
+  if (!exporter_.send(export_command::Start{std::move(measured), std::move(chapters), path, is_mp3,
+                                            channels, sample_rate, block_size, target,
+                                            std::move(written)})) {
+    log_line("[ERROR] failed to send command: the export worker has ended");
+  }
+}
+
+void AudioEngine::measure_loudness(std::uint16_t channels, std::uint32_t sample_rate,
+                                   std::uint32_t block_size,
+                                   const std::unordered_map<void*, void*>& substitutions) {
+  if (!exporter_.send(export_command::Measure{
+          make_offline_renderer(channels, sample_rate, block_size, substitutions), channels,
+          sample_rate, block_size})) {
     log_line("[ERROR] failed to send command: the export worker has ended");
   }
 }
@@ -344,6 +393,9 @@ void AudioEngine::drain_export_results() {
         updates_.emplace_back(engine_update::ExportProgress{progress->total, progress->position});
       }
     } else if (const auto* completed = std::get_if<export_result::Completed>(&*result)) {
+      if (completed->loudness) {
+        loudness_report_ = completed->loudness;  // in place before anyone hears of the end
+      }
       updates_.emplace_back(
           engine_update::ExportFinished{completed->path.string(), completed->error});
     } else if (const auto* failed = std::get_if<export_result::FailedToStart>(&*result)) {
@@ -351,6 +403,11 @@ void AudioEngine::drain_export_results() {
       updates_.emplace_back(engine_update::ExportFinished{"", failed->error});
     } else if (std::holds_alternative<export_result::Cancelled>(*result)) {
       updates_.emplace_back(engine_update::ExportFinished{"", std::nullopt});
+    } else if (const auto* measured = std::get_if<export_result::Measured>(&*result)) {
+      if (measured->loudness) {
+        loudness_report_ = measured->loudness;
+      }
+      updates_.emplace_back(engine_update::LoudnessMeasured{measured->error});
     }
   }
 }

@@ -1,6 +1,8 @@
 #include "orvo/engine/master_output_cache.h"
 
+#include <algorithm>
 #include <set>
+#include <stdexcept>
 
 namespace orvo {
 
@@ -23,8 +25,10 @@ void MasterOutputCache::AudioThreadPeer::process(std::span<const AudioFrame> fra
     return;  // released through the collector on return
   }
   target->samples.clear();
+  target->right.clear();
   for (const AudioFrame& frame : frames) {
     target->samples.push_back(frame.l);  // within the reserved capacity: no allocation
+    target->right.push_back(frame.r);
   }
   target->has_data = true;
   target->position = position;
@@ -32,15 +36,28 @@ void MasterOutputCache::AudioThreadPeer::process(std::span<const AudioFrame> fra
 }
 
 MasterOutputCache::MasterOutputCache(DeferredCollector& collector, std::uint32_t sample_rate,
-                                     std::uint32_t block_size, std::uint64_t length)
+                                     std::uint32_t block_size, std::uint64_t length,
+                                     std::uint16_t channels)
     : collector_(collector),
       buffer_(DeferredShared<ChunkedLpcmBuffer>::make(
           collector, collector, AudioBufferId::master_cache(), 1, sample_rate, length)),
       sample_rate_(sample_rate),
       block_size_(block_size),
       free_(std::make_shared<BlockRing>(ring_capacity(sample_rate, block_size))),
-      filled_(std::make_shared<BlockRing>(ring_capacity(sample_rate, block_size))) {
+      filled_(std::make_shared<BlockRing>(ring_capacity(sample_rate, block_size))),
+      live_channels_(std::clamp<std::uint16_t>(channels, 1, 2)) {
   refill();
+  restart_loudness();
+}
+
+void MasterOutputCache::restart_loudness() {
+  live_.reset();
+  try {
+    live_.emplace(live_channels_, sample_rate_,
+                  LoudnessMeter::momentary | LoudnessMeter::short_term);
+  } catch (const std::runtime_error&) {
+    // no readout at this rate
+  }
 }
 
 void MasterOutputCache::clear() {
@@ -53,6 +70,20 @@ bool MasterOutputCache::update() {
   DeferredShared<Block> block;
   while (filled_->pop(block)) {
     if (block->has_data) {
+      if (block->position != next_position_) {
+        restart_loudness();
+      }
+      next_position_ = block->position + block->samples.size();
+      interleaved_.clear();
+      for (std::size_t i = 0; i < block->samples.size(); ++i) {
+        interleaved_.push_back(block->samples[i]);
+        if (live_channels_ == 2) {
+          interleaved_.push_back(block->right[i]);
+        }
+      }
+      if (live_) {
+        live_->add(interleaved_);
+      }
       for (std::size_t chunk : buffer_->fill_channel(0, block->position, block->samples)) {
         written.insert(chunk);
       }
@@ -74,6 +105,7 @@ void MasterOutputCache::recycle(DeferredShared<Block> block) {
     return;  // released through the collector
   }
   reusable->samples.clear();
+  reusable->right.clear();
   reusable->has_data = false;
   reusable->position = 0;
   free_->push(std::move(block));

@@ -4,17 +4,27 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <type_traits>
 #include <vector>
 
 #include "export/chapter_tag.h"
 #include "export/export_encoder.h"
 #include "orvo/log.h"
+#include "orvo/loudness/true_peak_limiter.h"
 #include "orvo/realtime/scoped_flush_denormals.h"
 
 namespace orvo {
+
+double loudness_headroom_db(bool is_mp3) {
+  // LAME's filtering and quantisation lift inter-sample peaks by a few tenths of a dB.
+  return is_mp3 ? 0.5 : 0.1;
+}
 
 namespace {
 
@@ -91,52 +101,210 @@ class PipelinedEncoder {
   std::thread thread_;
 };
 
-// One export in progress: the offline renderer, its context and the encoder.
+// A file that is removed when it goes, unless it was kept: what a normalised export writes before
+// the file takes the output's name.
+class PartialFile {
+ public:
+  explicit PartialFile(std::filesystem::path path) : path_(std::move(path)) {}
+  ~PartialFile() { remove(); }
+  PartialFile(PartialFile&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+  PartialFile& operator=(PartialFile&& other) noexcept {
+    if (this != &other) {
+      remove();
+      path_ = std::exchange(other.path_, {});
+    }
+    return *this;
+  }
+  const std::filesystem::path& path() const { return path_; }
+  // Gives the file the name `final_path`; it stays from then on.
+  void rename_to(const std::filesystem::path& final_path) {
+    std::filesystem::rename(path_, final_path);
+    path_.clear();
+  }
+
+ private:
+  void remove() {
+    if (!path_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove(path_, ignored);
+    }
+  }
+
+  std::filesystem::path path_;
+};
+
+// Hidden beside the output, with the output's extension kept out of the way of its readers.
+std::filesystem::path partial_path_for(const std::filesystem::path& path) {
+  return path.parent_path() / ("." + path.filename().string() + ".loudness-partial");
+}
+
+double decibels_to_gain(double db) {
+  return std::pow(10.0, db / 20.0);
+}
+
+// One export or measurement in progress: the offline renderer, its context, and what takes the
+// rendered samples (the encoder, the meter, the gain and the limiter).
 struct RunningExport {
+  enum class Job { plain, measure, normalised };
+  Job job = Job::plain;
+  int pass = 1;  // of a normalised export: 1 measures, 2 writes
   export_command::Start settings;
+  std::shared_ptr<AudioRenderer> renderer;  // the pass's
+  std::optional<PartialFile> partial;       // before the encoder: goes after it closed the file
   std::unique_ptr<PipelinedEncoder> encoder;
   std::optional<AudioRendererContext> context;
+  std::unique_ptr<ThreadedLoudnessMeter> meter;
+  std::optional<TruePeakLimiter> limiter;
+  double gain = 1.0;
+  LoudnessReport report;
   double length = 0.0;
   std::vector<AudioFrame> input = std::vector<AudioFrame>(render_quantum);
   std::vector<AudioFrame> output = std::vector<AudioFrame>(render_quantum);
-  std::vector<float> batch;  // rendered samples not yet handed to the encoder
+  std::vector<float> batch;  // rendered samples not yet handed on
+  std::vector<float> limited;
   int steps_since_progress = 0;
 };
 
 constexpr int progress_interval = 64;  // steps of 32 frames between progress reports
 
+std::unique_ptr<PipelinedEncoder> open_encoder(const export_command::Start& command,
+                                               const std::filesystem::path& path, double length) {
+  return std::make_unique<PipelinedEncoder>(
+      command.is_mp3 ? open_mp3_encoder(path, command.channel_count, command.sample_rate)
+                     : open_wav_encoder(path, command.channel_count, command.sample_rate,
+                                        most_export_frames(length, command.sample_rate)));
+}
+
 std::optional<RunningExport> start(export_command::Start& command, ResultChannel& results) {
   RunningExport running;
   running.length = command.renderer->playback_length();
+  running.job = command.loudness ? RunningExport::Job::normalised : RunningExport::Job::plain;
   try {
-    running.encoder = std::make_unique<PipelinedEncoder>(
-        command.is_mp3 ? open_mp3_encoder(command.path, command.channel_count, command.sample_rate)
-                       : open_wav_encoder(command.path, command.channel_count, command.sample_rate,
-                                          most_export_frames(running.length, command.sample_rate)));
+    if (command.loudness) {
+      if (!command.writing_renderer) {
+        throw std::runtime_error("a normalised export needs a second renderer");
+      }
+      // Opened now, so that an unwritable place fails at once rather than after the first pass.
+      running.partial.emplace(partial_path_for(command.path));
+      running.encoder = open_encoder(command, running.partial->path(), running.length);
+      running.meter = std::make_unique<ThreadedLoudnessMeter>(command.channel_count >= 2 ? 2 : 1,
+                                                              command.sample_rate);
+    } else {
+      running.encoder = open_encoder(command, command.path, running.length);
+    }
   } catch (const std::exception& error) {
     log_line(std::string("[DEBUG] failed to start export: ") + error.what());
     results.send(export_result::FailedToStart{error.what()});
     return std::nullopt;
   }
   running.context.emplace(command.sample_rate, command.block_size, command.channel_count);
+  running.renderer = command.renderer;
   running.settings = std::move(command);
   log_line("[DEBUG] export started");
   results.send(export_result::Started{});
   return running;
 }
 
+std::optional<RunningExport> start(export_command::Measure& command, ResultChannel& results) {
+  RunningExport running;
+  running.job = RunningExport::Job::measure;
+  running.length = command.renderer->playback_length();
+  try {
+    running.meter = std::make_unique<ThreadedLoudnessMeter>(command.channel_count >= 2 ? 2 : 1,
+                                                            command.sample_rate);
+  } catch (const std::exception& error) {
+    results.send(export_result::Measured{std::nullopt, error.what()});
+    return std::nullopt;
+  }
+  running.settings.channel_count = command.channel_count;
+  running.settings.sample_rate = command.sample_rate;
+  running.settings.block_size = command.block_size;
+  running.context.emplace(command.sample_rate, command.block_size, command.channel_count);
+  running.renderer = std::move(command.renderer);
+  log_line("[DEBUG] loudness measurement started");
+  results.send(export_result::Started{});
+  return running;
+}
+
+bool is_measuring(const RunningExport& running) {
+  return running.job == RunningExport::Job::measure ||
+         (running.job == RunningExport::Job::normalised && running.pass == 1);
+}
+
+// Hands the rendered samples on: to the meter while measuring, otherwise through the gain and
+// the limiter to the encoder. `last` flushes the limiter.
+void hand_on(RunningExport& running, bool last) {
+  if (is_measuring(running)) {
+    running.meter->add(std::exchange(running.batch, {}));
+    return;
+  }
+  if (running.job == RunningExport::Job::plain) {
+    running.encoder->encode(std::exchange(running.batch, {}));
+    return;
+  }
+  if (running.gain != 1.0) {
+    for (float& sample : running.batch) {
+      sample = static_cast<float>(sample * running.gain);
+    }
+  }
+  if (!running.limiter) {
+    running.encoder->encode(std::exchange(running.batch, {}));
+    return;
+  }
+  running.limiter->process(running.batch, running.limited);
+  running.batch.clear();
+  if (last) {
+    running.limiter->finish(running.limited);
+  }
+  running.encoder->encode(std::exchange(running.limited, {}));
+}
+
+// Between the passes of a normalised export: the gain from the measurement, and the limiter
+// when the gain alone would take the true peak over the ceiling less the headroom.
+void begin_writing_pass(RunningExport& running) {
+  running.report.mix = running.meter->finish();
+  running.meter.reset();
+  const LoudnessTarget target = *running.settings.loudness;
+  const LoudnessSummary& mix = running.report.mix;
+  // Silence stays silence: no gain brings it anywhere.
+  running.report.gain_db =
+      std::isfinite(mix.integrated_lufs) ? target.integrated_lufs - mix.integrated_lufs : 0.0;
+  running.gain = decibels_to_gain(running.report.gain_db);
+  const double ceiling = target.true_peak_dbtp - loudness_headroom_db(running.settings.is_mp3);
+  if (mix.true_peak_dbtp + running.report.gain_db > ceiling) {
+    running.limiter.emplace(running.settings.channel_count >= 2 ? 2 : 1,
+                            running.settings.sample_rate, ceiling);
+  }
+  running.pass = 2;
+  running.renderer = running.settings.writing_renderer;
+  running.context.emplace(running.settings.sample_rate, running.settings.block_size,
+                          running.settings.channel_count);
+  running.steps_since_progress = 0;
+  log_line("[DEBUG] export measured, writing with a gain of " +
+           std::to_string(running.report.gain_db) + " dB" +
+           (running.limiter ? " and the limiter" : ""));
+}
+
 void finish(RunningExport& running, ResultChannel& results) {
+  if (running.job == RunningExport::Job::measure) {
+    hand_on(running, true);
+    running.report.mix = running.meter->finish();
+    log_line("[DEBUG] loudness measured");
+    results.send(export_result::Measured{running.report, std::nullopt});
+    return;
+  }
   std::optional<std::string> error;
   try {
-    running.encoder->encode(std::move(running.batch));
+    hand_on(running, true);
     running.encoder->finish();
   } catch (const std::exception& failure) {
     error = failure.what();
   }
   const auto& settings = running.settings;
+  const std::filesystem::path& written = running.partial ? running.partial->path() : settings.path;
   if (!error && settings.chapters && settings.is_mp3) {
     try {
-      write_chapter_tag(settings.path, *settings.chapters);
+      write_chapter_tag(written, *settings.chapters);
     } catch (const std::exception& failure) {
       if (settings.chapters->entries().empty()) {
         log_line(std::string("[DEBUG] id3 tag not exported: ") + failure.what());
@@ -145,38 +313,76 @@ void finish(RunningExport& running, ResultChannel& results) {
       }
     }
   }
+  std::optional<LoudnessReport> loudness;
+  if (!error && running.partial) {
+    try {
+      running.report.written = measure_file_loudness(written, settings.is_mp3);
+      if (running.limiter) {
+        running.report.limiter_engaged = running.limiter->engaged();
+        running.report.limited_fraction = running.limiter->limited_fraction();
+      }
+      running.partial->rename_to(settings.path);
+      loudness = running.report;
+    } catch (const std::exception& failure) {
+      error = failure.what();  // the partial file goes with the running export
+    }
+  }
   log_line(error ? "[ERROR] export completed with error: " + *error : "[DEBUG] export completed");
-  results.send(export_result::Completed{settings.path, error});
+  results.send(export_result::Completed{settings.path, error, loudness});
 }
 
-// Renders one step of 32 frames and hands them to the encoder; answers whether the end is reached.
+// Renders one step of 32 frames and hands them on; answers whether the pass reached the end.
 bool render_step(RunningExport& running, ResultChannel& results) {
-  AudioRenderer& renderer = *running.settings.renderer;
+  AudioRenderer& renderer = *running.renderer;
   {
     const ScopedFlushDenormals flush_denormals;  // as on the device: plugins expect it
     renderer.render(running.input, running.output, *running.context);
   }
+  const bool stereo = running.settings.channel_count >= 2;
   for (const AudioFrame& frame : running.output) {
     running.batch.push_back(frame.l);
-    if (running.settings.channel_count >= 2) {
+    if (stereo) {
       running.batch.push_back(frame.r);
     }
   }
-  const std::size_t channels = running.settings.channel_count >= 2 ? 2 : 1;
+  const std::size_t channels = stereo ? 2 : 1;
   if (running.batch.size() >= PipelinedEncoder::batch_frames * channels) {
-    running.encoder->encode(std::exchange(running.batch, {}));
+    hand_on(running, false);
   }
   const double position = renderer.playhead_position();
-  if (position < running.length && !running.encoder->failed()) {
+  const bool failed = running.encoder && running.encoder->failed();
+  if (position < running.length && !failed) {
     // Progress every 32 frames would be hundreds of thousands of messages per export; the engine
     // reports only the latest one per update anyway.
     if (++running.steps_since_progress == progress_interval) {
       running.steps_since_progress = 0;
-      results.send(export_result::Progress{running.length, position});
+      if (running.job == RunningExport::Job::normalised) {
+        const double done = running.pass == 1 ? position : running.length + position;
+        results.send(export_result::Progress{2 * running.length, done});
+      } else {
+        results.send(export_result::Progress{running.length, position});
+      }
     }
     return false;
   }
+  if (running.job == RunningExport::Job::normalised && running.pass == 1 && !failed) {
+    hand_on(running, true);
+    begin_writing_pass(running);
+    return false;
+  }
   return true;
+}
+
+void cancel(std::optional<RunningExport>& running, ResultChannel& results) {
+  const bool measuring = running && running->job == RunningExport::Job::measure;
+  running.reset();  // a plain export's partly written file stays; a normalised one's goes
+  if (measuring) {
+    log_line("[DEBUG] loudness measurement cancelled");
+    results.send(export_result::Measured{std::nullopt, "cancelled"});
+  } else {
+    log_line("[DEBUG] export cancelled");
+    results.send(export_result::Cancelled{});
+  }
 }
 
 void run(halvory::Channel<ExportCommand>& commands, ResultChannel& results) {
@@ -189,15 +395,22 @@ void run(halvory::Channel<ExportCommand>& commands, ResultChannel& results) {
       return;
     }
     if (command && std::holds_alternative<export_command::Cancel>(*command)) {
-      running.reset();  // the partly written file stays
-      log_line("[DEBUG] export cancelled");
-      results.send(export_result::Cancelled{});
+      cancel(running, results);
     } else if (command) {
       if (running) {
         log_line("[WARN] aborting an existing export in order to start a new one");
         running.reset();
       }
-      running = start(std::get<export_command::Start>(*command), results);
+      running = std::visit(
+          [&results](auto& start_command) -> std::optional<RunningExport> {
+            if constexpr (std::is_same_v<std::decay_t<decltype(start_command)>,
+                                         export_command::Cancel>) {
+              return std::nullopt;
+            } else {
+              return start(start_command, results);
+            }
+          },
+          *command);
     }
     if (running && render_step(*running, results)) {
       finish(*running, results);

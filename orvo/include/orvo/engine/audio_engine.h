@@ -93,7 +93,30 @@ class AudioEngine {
                       std::uint32_t sample_rate, std::uint32_t block_size,
                       std::optional<ChapterSequence> chapters,
                       const std::unordered_map<void*, void*>& substitutions);
+  // As export_to_file, normalised to `target`: renders the mix once with the plugin copies of
+  // `measuring` to measure it, then again with those of `writing` (a second set, fresh) into the
+  // file, through the gain and, where the true peak needs it, the limiter. The file appears under
+  // `path` only once complete; cancelled, it leaves nothing there.
+  void export_to_file_at_loudness(const std::filesystem::path& path, bool is_mp3,
+                                  std::uint16_t channels, std::uint32_t sample_rate,
+                                  std::uint32_t block_size, std::optional<ChapterSequence> chapters,
+                                  LoudnessTarget target,
+                                  const std::unordered_map<void*, void*>& measuring,
+                                  const std::unordered_map<void*, void*>& writing);
+  // Renders the current sequence offline and measures it, writing nothing; ends with
+  // LoudnessMeasured. Progress arrives as ExportProgress. cancel_export() stops it.
+  void measure_loudness(std::uint16_t channels, std::uint32_t sample_rate, std::uint32_t block_size,
+                        const std::unordered_map<void*, void*>& substitutions);
   void cancel_export();
+  // The report of the last measurement or normalised export that finished.
+  const std::optional<LoudnessReport>& last_loudness_report() const { return loudness_report_; }
+  // The momentary and short-term loudness of the master output during playback, measured here
+  // from the master output cache; minus infinity when silent or not playing.
+  struct LiveLoudness {
+    double momentary_lufs = LoudnessSummary::none;
+    double short_term_lufs = LoudnessSummary::none;
+  };
+  LiveLoudness master_loudness() const;
 
   // ---- Sequence and buffers ----
   // Hands a new sequence to the audio thread; discarded without an audio I/O state.
@@ -135,6 +158,12 @@ class AudioEngine {
   void handle(import_result::Failure& result);
   void handle(import_result::Completed& result);
   void drain_export_results();
+  // An offline renderer of the newest sequence with the live strips' gains and `substitutions`
+  // in place of the live plugins, playing from the start.
+  std::shared_ptr<AudioRenderer> make_offline_renderer(
+      std::uint16_t channels, std::uint32_t sample_rate, std::uint32_t block_size,
+      const std::unordered_map<void*, void*>& substitutions);
+  DeferredShared<PlaybackSequence> newest_sequence();
 
   // Declared first so that it is destroyed last: everything below releases into it.
   DeferredCollector collector_;
@@ -145,6 +174,7 @@ class AudioEngine {
   std::deque<MountingCommand> unsent_plugin_commands_;  // in order, behind the ring's
   AudioImporter importer_;
   AudioExporter exporter_;
+  std::optional<LoudnessReport> loudness_report_;
 };
 
 }  // namespace orvo

@@ -49,16 +49,20 @@ struct RecordingFailed {
   std::string path;
   std::string error;
 };
+// A loudness measurement ended; its report is the engine's last one. The error is "cancelled"
+// for one that was.
+struct LoudnessMeasured {
+  std::optional<std::string> error;
+};
 }  // namespace engine_update
 
-using AudioEngineUpdate =
-    std::variant<engine_update::PlaybackStateChanged, engine_update::RecordingStateChanged,
-                 engine_update::BufferCreated, engine_update::BufferUpdated,
-                 engine_update::BufferCompleted, engine_update::ImportFailed,
-                 engine_update::MasterCacheUpdated, engine_update::ExportStarted,
-                 engine_update::ExportProgress, engine_update::ExportFinished,
-                 engine_update::PluginReturned, engine_update::RecordingFailed>;
+using AudioEngineUpdate = std::variant<
+    engine_update::PlaybackStateChanged, engine_update::RecordingStateChanged,
+    engine_update::BufferCreated, engine_update::BufferUpdated, engine_update::BufferCompleted,
+    engine_update::ImportFailed, engine_update::MasterCacheUpdated, engine_update::ExportStarted,
+    engine_update::ExportProgress, engine_update::ExportFinished, engine_update::PluginReturned,
+    engine_update::RecordingFailed, engine_update::LoudnessMeasured>;
 
-static_assert(std::variant_size_v<AudioEngineUpdate> == 12);
+static_assert(std::variant_size_v<AudioEngineUpdate> == 13);
 
 }  // namespace orvo

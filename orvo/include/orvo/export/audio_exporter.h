@@ -11,8 +11,28 @@
 #include "halvory/channel.h"
 #include "orvo/engine/audio_renderer.h"
 #include "orvo/export/chapter_sequence.h"
+#include "orvo/loudness/loudness_meter.h"
 
 namespace orvo {
+
+// What a normalised export aims at: the integrated loudness and a ceiling for the true peak.
+struct LoudnessTarget {
+  double integrated_lufs = -16.0;
+  double true_peak_dbtp = -1.0;
+};
+
+// What a measurement or a normalised export found: the mix as rendered, the gain applied and
+// what the limiter did, and the file as written and read back (none for a measurement).
+struct LoudnessReport {
+  LoudnessSummary mix;
+  std::optional<LoudnessSummary> written;
+  double gain_db = 0.0;
+  bool limiter_engaged = false;
+  double limited_fraction = 0.0;  // of the limiter's 400 ms blocks
+};
+
+// Below the ceiling the gain alone may reach: room for what the encoder adds to the peaks.
+double loudness_headroom_db(bool is_mp3);
 
 namespace export_command {
 struct Start {
@@ -23,11 +43,25 @@ struct Start {
   std::uint16_t channel_count = 2;
   std::uint32_t sample_rate = 48000;
   std::uint32_t block_size = 256;
+  // With a target the mix is rendered twice: `renderer` only measures it, then
+  // `writing_renderer` (another offline renderer with its own plugin copies, in the state
+  // `renderer` started in) renders it again through the gain, and the limiter where needed, into
+  // a file beside `path` that takes its name once complete and measured.
+  std::optional<LoudnessTarget> loudness;
+  std::shared_ptr<AudioRenderer> writing_renderer;
+};
+// Renders offline and only measures.
+struct Measure {
+  std::shared_ptr<AudioRenderer> renderer;
+  std::uint16_t channel_count = 2;
+  std::uint32_t sample_rate = 48000;
+  std::uint32_t block_size = 256;
 };
 struct Cancel {};
 }  // namespace export_command
 
-using ExportCommand = std::variant<export_command::Start, export_command::Cancel>;
+using ExportCommand =
+    std::variant<export_command::Start, export_command::Measure, export_command::Cancel>;
 
 namespace export_result {
 struct Started {};
@@ -41,16 +75,23 @@ struct Progress {
 struct Completed {
   std::filesystem::path path;
   std::optional<std::string> error;
+  std::optional<LoudnessReport> loudness;  // of an export with a target that succeeded
 };
 struct Cancelled {};
+// A measurement ended: its report, or why there is none ("cancelled" when it was).
+struct Measured {
+  std::optional<LoudnessReport> loudness;
+  std::optional<std::string> error;
+};
 }  // namespace export_result
 
 using ExportResult =
     std::variant<export_result::Started, export_result::FailedToStart, export_result::Progress,
-                 export_result::Completed, export_result::Cancelled>;
+                 export_result::Completed, export_result::Cancelled, export_result::Measured>;
 
 // The export worker thread: renders a project offline, 32 frames at a time, into an MP3 file with
-// a chapter tag or a 16-bit WAV file, reporting progress after every step.
+// a chapter tag or a 16-bit WAV file, reporting progress after every step. With a loudness
+// target the progress runs over both renderings, the first to half the total.
 class AudioExporter {
  public:
   // Starts the worker; throws std::system_error when it cannot.

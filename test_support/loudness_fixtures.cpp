@@ -1,0 +1,64 @@
+#include "loudness_fixtures.h"
+
+#include <cstdio>
+#include <limits>
+#include <regex>
+
+#include "child_process.h"
+#include "fixture_files.h"
+
+namespace halvory::testing {
+
+std::optional<FfmpegLoudness> ffmpeg_loudness(const std::filesystem::path& audio) {
+  // The summary goes to standard error; only the part after "Summary:" holds the totals.
+  const ChildOutput run = run_and_capture({"sh", "-c",
+                                           "ffmpeg -hide_banner -nostats -i '" + audio.string() +
+                                               "' -af ebur128=peak=true -f null - 2>&1"});
+  const std::size_t summary = run.output.rfind("Summary:");
+  if (run.exit_status != 0 || summary == std::string::npos) {
+    return std::nullopt;
+  }
+  const std::string text = run.output.substr(summary);
+  const auto figure = [&text](const char* pattern) -> std::optional<double> {
+    std::smatch match;
+    if (!std::regex_search(text, match, std::regex(pattern))) {
+      return std::nullopt;
+    }
+    return match[1] == "-inf" ? -std::numeric_limits<double>::infinity() : std::stod(match[1]);
+  };
+  const auto integrated = figure(R"(I:\s+(-?[0-9.]+|-inf) LUFS)");
+  const auto range = figure(R"(LRA:\s+(-?[0-9.]+) LU)");
+  const auto peak = figure(R"(True peak:\s+Peak:\s+(-?[0-9.]+|-inf) dBFS)");
+  if (!integrated || !range || !peak) {
+    return std::nullopt;
+  }
+  return FfmpegLoudness{*integrated, *range, *peak};
+}
+
+bool make_speech_over_music(const std::filesystem::path& wav, int rate, int channels,
+                            double seconds, double speech_db, double bed_db) {
+  const std::string speech = wav.string() + ".speech.wav";
+  const std::string shaped = wav.string() + ".shaped.wav";
+  const std::string bed = wav.string() + ".bed.wav";
+  const std::string r = std::to_string(rate);
+  const std::string c = std::to_string(channels);
+  const std::string length = std::to_string(seconds);
+  const bool made =
+      run_command("espeak-ng -w '" + speech +
+                  "' 'Welcome back to the show. Today we talk about loudness, about levels that "
+                  "stay the same from one episode to the next, and about what a listener hears "
+                  "when the music comes in under the voice. Stay with us.'") &&
+      run_command("sox '" + speech + "' -r " + r + " -c " + c + " -b 16 '" + shaped + "' gain " +
+                  std::to_string(speech_db) + " repeat 9 trim 0 " + length + " 2>/dev/null") &&
+      run_command("sox -n -r " + r + " -c " + c + " -b 16 '" + bed + "' synth " + length +
+                  " sine 196 sine 247 tremolo 0.7 50 gain " + std::to_string(bed_db) +
+                  " 2>/dev/null") &&
+      run_command("sox -m -v 1 '" + shaped + "' -v 1 '" + bed + "' -b 16 '" + wav.string() +
+                  "' 2>/dev/null");
+  std::remove(speech.c_str());
+  std::remove(shaped.c_str());
+  std::remove(bed.c_str());
+  return made;
+}
+
+}  // namespace halvory::testing
