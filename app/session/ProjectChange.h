@@ -20,6 +20,7 @@ struct ProjectChange {
   bool chapters = false;                    // the chapter list
   bool chapter_states = false;              // selection, start or title of chapters
   bool master_gain = false;
+  bool episode = false;   // the episode details
   bool reloaded = false;  // another project was opened, or a new one
 
   bool undo = false;            // whether undo or redo is possible

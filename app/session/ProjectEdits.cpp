@@ -67,7 +67,8 @@ ProjectChange clips_of(std::int64_t track) {
 }
 
 ProjectChange everything() {
-  return {.tracks = true, .all_clips = true, .chapters = true, .master_gain = true};
+  return {
+      .tracks = true, .all_clips = true, .chapters = true, .master_gain = true, .episode = true};
 }
 
 // Where a selection made elsewhere ends the other kind: a clip or track ends a chapter's, and a
@@ -140,6 +141,9 @@ struct Scope {
   ProjectChange operator()(const edit::Undo&) const { return everything(); }
   ProjectChange operator()(const edit::Redo&) const { return everything(); }
   ProjectChange operator()(const edit::RelinkAudio&) const { return all_clips(); }
+  // The list is rebuilt, so that every item reads the chapter's URL and image anew.
+  ProjectChange operator()(const edit::SetChapterDetails&) const { return chapters(); }
+  ProjectChange operator()(const edit::SetEpisodeDetails&) const { return {.episode = true}; }
 };
 
 void select_clips(KeltoController& model, const edit::SelectClips& e) {
@@ -288,6 +292,17 @@ struct Run {
     }
     kelto_controller_relink_audio(&model, e.links.size(), from.data(), to.data(), durations.data());
   }
+  void operator()(const edit::SetChapterDetails& e) {
+    kelto_controller_set_chapter_details(&model, e.chapter_id, e.title.c_str(), e.url.c_str(),
+                                         e.image.c_str());
+  }
+  void operator()(const edit::SetEpisodeDetails& e) {
+    std::array<const char*, KELTO_EPISODE_FIELD_COUNT> values{};
+    for (std::size_t field = 0; field < values.size(); ++field) {
+      values[field] = e.values[field].c_str();
+    }
+    kelto_controller_set_episode_details(&model, values.data());
+  }
 };
 
 }  // namespace
@@ -307,7 +322,7 @@ ProjectChange scope_of(const ProjectEdit& edit, KeltoController& model) {
 
 bool allowed_while_recording(const ProjectEdit& edit) {
   // What leaves the growing clip and its track alone: track settings other than arming, the
-  // chapters, fades, copying a region and the master gain.
+  // chapters, fades, copying a region, the master gain and the episode details.
   return std::visit(Overloaded{
                         [](const edit::AddTrack&) { return true; },
                         [](const edit::SwapTracks&) { return true; },
@@ -328,7 +343,9 @@ bool allowed_while_recording(const ProjectEdit& edit) {
                         [](const edit::RenameChapter&) { return true; },
                         [](const edit::SelectChapter&) { return true; },
                         [](const edit::DeselectChapter&) { return true; },
+                        [](const edit::SetChapterDetails&) { return true; },
                         [](const edit::SetMasterGain&) { return true; },
+                        [](const edit::SetEpisodeDetails&) { return true; },
                         [](const auto&) { return false; },
                     },
                     edit);

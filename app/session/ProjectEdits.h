@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -133,6 +134,11 @@ struct RenameChapter {
   std::uint64_t chapter;
   std::string title;
 };
+// A chapter's title, URL and image (a file path) in one undo step; an empty URL or image is unset.
+struct SetChapterDetails {
+  std::uint64_t chapter_id;
+  std::string title, url, image;
+};
 struct SelectChapter {
   std::uint64_t chapter;
 };
@@ -150,6 +156,11 @@ struct RelinkAudio {
 struct SetMasterGain {
   double gain;
 };
+// Every episode detail at once, in KeltoEpisodeField order, as one undo step; an empty text is
+// unset. Details as they are make no step.
+struct SetEpisodeDetails {
+  std::array<std::string, KELTO_EPISODE_FIELD_COUNT> values;
+};
 struct Undo {};
 struct Redo {};
 
@@ -157,17 +168,19 @@ struct Redo {};
 
 namespace vorrand::vexal {
 
-using ProjectEdit = std::variant<
-    edit::AddTrack, edit::SwapTracks, edit::DeleteTrack, edit::RenameTrack, edit::SelectTrack,
-    edit::ArmTrack, edit::ToggleMute, edit::ToggleSolo, edit::SetInputGain, edit::SetOutputGain,
-    edit::SelectClip, edit::SelectClips, edit::SelectAllClips, edit::DeselectAllClips,
-    edit::AdjustClipRegion, edit::CutClipByRegion, edit::ShiftSelectedClips, edit::DeleteClip,
-    edit::DeleteSelectedClips, edit::RemoveGap, edit::SetFadeIn, edit::SetFadeOut,
-    edit::SetFadeOfSelectedClips, edit::SplitClipsAt, edit::ImportClip, edit::CutRegion,
-    edit::DeleteRegion, edit::CopyRegion, edit::CopySelectedClips, edit::CutSelectedClips,
-    edit::Paste, edit::AddChapter, edit::DeleteChapter, edit::DeleteSelectedChapters,
-    edit::MoveChapter, edit::RenameChapter, edit::SelectChapter, edit::DeselectChapter,
-    edit::SetMasterGain, edit::Undo, edit::Redo, edit::RelinkAudio>;
+using ProjectEdit =
+    std::variant<edit::AddTrack, edit::SwapTracks, edit::DeleteTrack, edit::RenameTrack,
+                 edit::SelectTrack, edit::ArmTrack, edit::ToggleMute, edit::ToggleSolo,
+                 edit::SetInputGain, edit::SetOutputGain, edit::SelectClip, edit::SelectClips,
+                 edit::SelectAllClips, edit::DeselectAllClips, edit::AdjustClipRegion,
+                 edit::CutClipByRegion, edit::ShiftSelectedClips, edit::DeleteClip,
+                 edit::DeleteSelectedClips, edit::RemoveGap, edit::SetFadeIn, edit::SetFadeOut,
+                 edit::SetFadeOfSelectedClips, edit::SplitClipsAt, edit::ImportClip,
+                 edit::CutRegion, edit::DeleteRegion, edit::CopyRegion, edit::CopySelectedClips,
+                 edit::CutSelectedClips, edit::Paste, edit::AddChapter, edit::DeleteChapter,
+                 edit::DeleteSelectedChapters, edit::MoveChapter, edit::RenameChapter,
+                 edit::SelectChapter, edit::DeselectChapter, edit::SetMasterGain, edit::Undo,
+                 edit::Redo, edit::RelinkAudio, edit::SetChapterDetails, edit::SetEpisodeDetails>;
 
 // What `edit` may touch (the first group of ProjectChange), before it runs.
 ProjectChange scope_of(const ProjectEdit& edit, KeltoController& model);

@@ -162,6 +162,7 @@ void ProjectSession::Reload(std::uint64_t (*load)(KeltoController*, const char*)
                                  .all_clips = true,
                                  .chapters = true,
                                  .master_gain = true,
+                                 .episode = true,
                                  .reloaded = true,
                                  .undo = true,
                                  .selection = true,

@@ -98,6 +98,7 @@ std::string describe(const ProjectChange& c) {
   flag(c.chapters, "chapters");
   flag(c.chapter_states, "chapter_states");
   flag(c.master_gain, "master_gain");
+  flag(c.episode, "episode");
   flag(c.reloaded, "reloaded");
   flag(c.undo, "undo");
   flag(c.selection, "selection");
@@ -195,12 +196,27 @@ class ProjectSessionTest : public QObject {
          [](Fixture&) {
            return ProjectChange{.clip_states = true, .chapter_states = true, .selection = true};
          }},
+        {"chapter details",
+         [](Fixture& f) {
+           return edit::SetChapterDetails{f.Chapter(), "News", "https://example.org", "news.png"};
+         },
+         [](Fixture&) { return ProjectChange{.chapters = true, .undo = true}; }},
         {"master gain", [](Fixture&) { return edit::SetMasterGain{0.5}; },
          [](Fixture&) { return ProjectChange{.master_gain = true, .undo = true}; }},
+        {"episode details",
+         [](Fixture&) {
+           return edit::SetEpisodeDetails{{"Pilot", "", "1"}};
+         },
+         [](Fixture&) { return ProjectChange{.episode = true, .undo = true}; }},
+        {"episode details as they are", [](Fixture&) { return edit::SetEpisodeDetails{}; },
+         [](Fixture&) { return ProjectChange{.episode = true}; }},
         {"undo with nothing to undo", [](Fixture&) { return edit::Undo{}; },
          [](Fixture&) {
-           return ProjectChange{
-               .tracks = true, .all_clips = true, .chapters = true, .master_gain = true};
+           return ProjectChange{.tracks = true,
+                                .all_clips = true,
+                                .chapters = true,
+                                .master_gain = true,
+                                .episode = true};
          }},
     };
     for (const Case& c : cases) {

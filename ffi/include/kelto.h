@@ -61,6 +61,26 @@ bool kelto_project_get_loudness_target(KeltoController* controller, double* inte
 void kelto_controller_set_loudness_target(KeltoController* controller, bool enabled,
                                           double integrated_lufs, double true_peak_dbtp);
 
+/* Episode details: texts as the user typed them, the cover image a file path. */
+typedef enum KeltoEpisodeField {
+  KELTO_EPISODE_TITLE = 0,
+  KELTO_EPISODE_SHOW = 1,
+  KELTO_EPISODE_NUMBER = 2,
+  KELTO_EPISODE_SEASON = 3,
+  KELTO_EPISODE_YEAR = 4,
+  KELTO_EPISODE_DESCRIPTION = 5,
+  KELTO_EPISODE_GENRE = 6,
+  KELTO_EPISODE_LANGUAGE = 7,
+  KELTO_EPISODE_COVER_IMAGE = 8,
+  KELTO_EPISODE_FIELD_COUNT = 9
+} KeltoEpisodeField;
+/* "" when unset or for an unknown field. */
+char* kelto_project_copy_episode_field(KeltoController* controller, uint32_t field);
+/* Sets every field at once as one undo step; `values` holds KELTO_EPISODE_FIELD_COUNT texts
+ * (NULL or "" leaves a field unset). Nothing happens, and no undo step is made, when nothing
+ * changes, or when a text is not UTF-8. */
+void kelto_controller_set_episode_details(KeltoController* controller, const char* const* values);
+
 /* Tracks. */
 uint64_t kelto_controller_get_number_of_tracks(KeltoController* controller);
 int64_t kelto_controller_get_track_id_at_index(KeltoController* controller, uint64_t position);
@@ -165,6 +185,13 @@ char* kelto_chapter_copy_title(KeltoController* controller, uint64_t chapter_id)
 double kelto_chapter_from_sec(KeltoController* controller, uint64_t chapter_id);
 bool kelto_chapter_is_selected(KeltoController* controller, uint64_t chapter_id);
 void kelto_chapter_set_title(KeltoController* controller, uint64_t chapter_id, const char* title);
+/* "" when unset or for an unknown chapter. */
+char* kelto_chapter_copy_url(KeltoController* controller, uint64_t chapter_id);
+char* kelto_chapter_copy_image(KeltoController* controller, uint64_t chapter_id);
+/* Title, URL and image of one chapter as one undo step; a NULL or "" URL or image is unset.
+ * Nothing happens when nothing changes, the title is NULL, or a text is not UTF-8. */
+void kelto_controller_set_chapter_details(KeltoController* controller, uint64_t chapter_id,
+                                          const char* title, const char* url, const char* image);
 
 /* Recording. */
 bool kelto_controller_is_recording(KeltoController* controller);

@@ -252,4 +252,42 @@ TEST_F(KeltoInterface, ChaptersInTimeOrder) {
   EXPECT_FALSE(kelto_chapter_is_selected(controller, first));
 }
 
+TEST_F(KeltoInterface, EpisodeDetailsAreSetTogetherAndReadByField) {
+  const char* values[KELTO_EPISODE_FIELD_COUNT] = {"Pilot", nullptr, "01", "", "2026"};
+  kelto_controller_set_episode_details(controller, values);
+  kelto_controller_set_episode_details(controller, values);  // as they are: no step
+  EXPECT_EQ(take(kelto_project_copy_episode_field(controller, KELTO_EPISODE_TITLE)), "Pilot");
+  EXPECT_EQ(take(kelto_project_copy_episode_field(controller, KELTO_EPISODE_NUMBER)), "01");
+  EXPECT_EQ(take(kelto_project_copy_episode_field(controller, KELTO_EPISODE_YEAR)), "2026");
+  EXPECT_EQ(take(kelto_project_copy_episode_field(controller, KELTO_EPISODE_GENRE)), "");
+  EXPECT_EQ(take(kelto_project_copy_episode_field(controller, KELTO_EPISODE_FIELD_COUNT)), "");
+
+  values[KELTO_EPISODE_SHOW] = not_utf8;  // refused whole
+  kelto_controller_set_episode_details(controller, values);
+  EXPECT_EQ(take(kelto_project_copy_episode_field(controller, KELTO_EPISODE_SHOW)), "");
+  kelto_controller_undo(controller);
+  EXPECT_EQ(take(kelto_project_copy_episode_field(controller, KELTO_EPISODE_TITLE)), "");
+  EXPECT_FALSE(kelto_controller_can_undo(controller));
+}
+
+TEST_F(KeltoInterface, ChapterDetailsAreOneUndoStep) {
+  kelto_controller_add_chapter(controller, 5.0);
+  const auto chapter =
+      static_cast<uint64_t>(kelto_controller_get_chapter_id_at_index(controller, 0));
+  kelto_controller_set_chapter_details(controller, chapter, "News", "https://example.org", "a.png");
+  kelto_controller_set_chapter_details(controller, chapter, "Other", not_utf8, nullptr);
+  EXPECT_EQ(take(kelto_chapter_copy_title(controller, chapter)), "News");
+  EXPECT_EQ(take(kelto_chapter_copy_url(controller, chapter)), "https://example.org");
+  EXPECT_EQ(take(kelto_chapter_copy_image(controller, chapter)), "a.png");
+  kelto_controller_set_chapter_details(controller, chapter, "News", nullptr, "a.png");
+  EXPECT_EQ(take(kelto_chapter_copy_url(controller, chapter)), "");
+  kelto_controller_undo(controller);
+  kelto_controller_undo(controller);
+  EXPECT_EQ(take(kelto_chapter_copy_title(controller, chapter)), "Untitled Chapter");
+  EXPECT_EQ(take(kelto_chapter_copy_image(controller, chapter)), "");
+  EXPECT_EQ(take(kelto_chapter_copy_url(controller, 999)), "");
+  kelto_controller_undo(controller);
+  EXPECT_EQ(kelto_controller_get_number_of_chapters(controller), 0u);
+}
+
 }  // namespace

@@ -218,6 +218,46 @@ TEST(ProjectFile, TheLoudnessTargetIsKeptOnlyWhenSetAndWithinItsRanges) {
   EXPECT_THROW(parse_project(document.dump()), ProjectFileError);
 }
 
+TEST(ProjectFile, EpisodeAndChapterDetailsAreWrittenLastAndOnlyWhereSet) {
+  DataSource data = golden_project();
+  data.get_clip(ClipId{2})->is_selected = false;
+  data.update_chapter(ChapterId{3},
+                      {chapter_state::Url{"https://example.org/café"}, chapter_state::Image{""}});
+  data.project().set_episode_details(EpisodeDetails{.title = "Pilot",
+                                                    .episode_number = "01",
+                                                    .year = "MMXXVI",
+                                                    .description = "Line one\nline two",
+                                                    .cover_image = "/art/cover.png"});
+  const std::string text = serialise_project(data, JsonLayout::Pretty);
+  const Json document = Json::parse(text);
+  EXPECT_EQ(std::prev(document.end()).key(), "episode");
+  EXPECT_EQ(document["episode"], Json({{"title", "Pilot"},
+                                       {"episode_number", "01"},
+                                       {"year", "MMXXVI"},
+                                       {"description", "Line one\nline two"},
+                                       {"cover_image", "/art/cover.png"}}));
+  EXPECT_EQ(document["chapters"]["3"], Json({{"id", 3},
+                                             {"title", "Intro \"Café\""},
+                                             {"from_sec", 1.5},
+                                             {"url", "https://example.org/café"}}));
+  EXPECT_EQ(parse_project(text), data);
+
+  // Members this version does not know are passed over.
+  Json extended = document;
+  extended["episode"]["explicit"] = true;
+  extended["chapters"]["3"]["start_image"] = 2;
+  EXPECT_EQ(parse_project(extended.dump()), data);
+
+  // Details cleared again, or present with every field empty, leave no trace.
+  data.update_chapter(ChapterId{3}, {chapter_state::Url{""}});
+  data.project().set_episode_details(EpisodeDetails{});
+  EXPECT_EQ(data.project().episode_details(), std::nullopt);
+  EXPECT_EQ(serialise_project(data, JsonLayout::Pretty), golden_text);
+  Json empty_details = Json::parse(golden_text);
+  empty_details["episode"] = {{"title", ""}, {"genre", ""}};
+  EXPECT_EQ(parse_project(empty_details.dump()).project().episode_details(), std::nullopt);
+}
+
 TEST(ProjectFile, ASlotIdNamedTwiceKeepsItsFirstPlaceAndLoadsTheOthersEmpty) {
   Json document = Json::parse(golden_text);
   document["project"]["master_plugin_slots"][3] = 4;
@@ -318,6 +358,11 @@ TEST_F(MalformedProjectFile, EveryCaseFailsAndLeavesTheOpenProjectUntouched) {
       {"/version", 1.5},
       {"/plugin_slots/4/plugin_state", "AP8"},
       {"/plugin_slots/4/plugin_state", "A*8Q"},
+      {"/chapters/3/url", 3},
+      {"/chapters/3/image", nullptr},
+      {"/episode", "Pilot"},
+      {"/episode/title", 3},
+      {"/episode/cover_image", Json::array()},
   };
   for (const auto& [pointer, value] : wrong_values) {
     Json document = golden;

@@ -95,6 +95,34 @@ TEST_F(TrackCommands, RenamingAndMasterGainAreUndoable) {
   EXPECT_EQ(track(track_at(0)).name, "Untitled Track");
 }
 
+TEST_F(TrackCommands, EpisodeDetailsChangeAsOneUndoStepAndOnlyWhenTheyDiffer) {
+  const models::EpisodeDetails first{.title = "Pilot", .episode_number = "1", .year = "2026"};
+  models::EpisodeDetails second = first;
+  second.title = "Pilot (remastered)";
+  second.year.clear();
+  second.genre = "Comedy";
+
+  controller.set_episode_details({});  // nothing to clear
+  EXPECT_FALSE(controller.can_undo());
+  controller.set_episode_details(first);
+  controller.set_episode_details(first);  // as they are: no step
+  controller.set_episode_details(second);
+  EXPECT_EQ(controller.get_project().episode_details(), second);
+  EXPECT_TRUE(controller.has_project_changed(std::nullopt));
+  controller.undo();
+  EXPECT_EQ(controller.get_project().episode_details(), first);
+  controller.undo();
+  EXPECT_EQ(controller.get_project().episode_details(), std::nullopt);
+  EXPECT_FALSE(controller.can_undo());
+  EXPECT_FALSE(controller.has_project_changed(std::nullopt));
+  controller.redo();
+  EXPECT_EQ(controller.get_project().episode_details(), first);
+  controller.set_episode_details({});
+  EXPECT_EQ(controller.get_project().episode_details(), std::nullopt);
+  controller.undo();
+  EXPECT_EQ(controller.get_project().episode_details(), first);
+}
+
 TEST_F(TrackCommands, SettingsStoreWhatTheyAnswer) {
   EXPECT_EQ(controller.set_pixels_per_second(0.1), 0.25);
   EXPECT_EQ(controller.set_pixels_per_second(100000), 24000.0);
@@ -119,6 +147,25 @@ TEST_F(TrackCommands, ChaptersAreOrderedByTimeAndEditsAreUndoable) {
   EXPECT_EQ(controller.number_of_chapters(), 1u);
   controller.undo();
   EXPECT_EQ(controller.number_of_chapters(), 2u);
+}
+
+TEST_F(TrackCommands, ChapterDetailsChangeTogetherAsOneUndoStep) {
+  const ChapterId id = controller.add_new_chapter(3);
+  const models::Chapter added = *controller.get_chapter(id);
+  controller.set_chapter_details(id, "News", "https://example.org/news", "/art/news.png");
+  const models::Chapter detailed = *controller.get_chapter(id);
+  EXPECT_EQ(detailed.title, "News");
+  EXPECT_EQ(detailed.url, "https://example.org/news");
+  EXPECT_EQ(detailed.image, "/art/news.png");
+  controller.set_chapter_details(id, "News", "https://example.org/news", "/art/news.png");
+  controller.set_chapter_details(ChapterId{999}, "Gone", "", "");
+  controller.undo();  // neither of those made a step
+  EXPECT_EQ(*controller.get_chapter(id), added);
+  controller.redo();
+  EXPECT_EQ(*controller.get_chapter(id), detailed);
+  controller.set_chapter_title(id, "Headlines");
+  EXPECT_EQ(controller.get_chapter(id)->url, detailed.url);
+  EXPECT_EQ(controller.get_chapter(id)->image, detailed.image);
 }
 
 TEST_F(TrackCommands, ChapterSelection) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -111,7 +112,7 @@ class RandomEditor {
   }
 
   Operation random_operation() {
-    switch (uniform(0, 14)) {
+    switch (uniform(0, 16)) {
       case 0:
       case 1:
         return ClipAdd{new_clip(pick_track())};
@@ -148,9 +149,29 @@ class RandomEditor {
           return Nop{};
         }
         return TrackOrderSwap{pick_position(), pick_position()};
+      case 14:
+        return ChapterUpdate{
+            pick(data().chapters()),
+            {chapter_state::Title{"d"}, chapter_state::Url{text()}, chapter_state::Image{text()}}};
+      case 15:
+        return ProjectUpdate{{project_state::Episode{episode()}}};
       default:
         return ProjectUpdate{{project_state::MasterGain{uniform(0, 12) * 0.1}}};
     }
+  }
+
+  // Often empty, so that optional texts are set and unset again.
+  std::string text() { return chance(0.3) ? std::string() : "x" + std::to_string(uniform(0, 3)); }
+
+  std::optional<EpisodeDetails> episode() {
+    if (chance(0.2)) {
+      return std::nullopt;
+    }
+    EpisodeDetails details;
+    for (const EpisodeField& field : episode_fields) {
+      details.*field.text = text();
+    }
+    return details;
   }
 
   // Start, grow and stop a recording the way the recording commands do.

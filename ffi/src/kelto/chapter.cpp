@@ -66,4 +66,25 @@ void kelto_chapter_set_title(KeltoController* controller, uint64_t chapter_id, c
   }
 }
 
+char* kelto_chapter_copy_url(KeltoController* controller, uint64_t chapter_id) {
+  const auto* chapter = find(controller, chapter_id);
+  return kelto::ffi::copy_out(chapter ? std::string_view(chapter->url) : std::string_view());
+}
+
+char* kelto_chapter_copy_image(KeltoController* controller, uint64_t chapter_id) {
+  const auto* chapter = find(controller, chapter_id);
+  return kelto::ffi::copy_out(chapter ? std::string_view(chapter->image) : std::string_view());
+}
+
+void kelto_controller_set_chapter_details(KeltoController* controller, uint64_t chapter_id,
+                                          const char* title, const char* url, const char* image) {
+  const auto title_text = kelto::ffi::utf8_argument(title);
+  const auto url_text = kelto::ffi::optional_utf8_argument(url);
+  const auto image_text = kelto::ffi::optional_utf8_argument(image);
+  if (title_text && url_text && image_text) {
+    controller->controller.set_chapter_details(ChapterId{chapter_id}, std::string(*title_text),
+                                               std::string(*url_text), std::string(*image_text));
+  }
+}
+
 }  // extern "C"

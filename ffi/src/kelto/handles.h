@@ -38,6 +38,10 @@ namespace kelto::ffi {
 
 // The argument as text, or none when it is null or not UTF-8.
 std::optional<std::string_view> utf8_argument(const char* text);
+// The same for a text that may be left out: null reads as the empty text.
+inline std::optional<std::string_view> optional_utf8_argument(const char* text) {
+  return text == nullptr ? std::optional(std::string_view()) : utf8_argument(text);
+}
 
 // A copy the caller frees with kelto_c_string_release; a text holding a NUL becomes the empty
 // text, since a C string cannot carry it.

@@ -8,6 +8,13 @@
 
 using kelto::ffi::copy_out;
 using kelto::ffi::utf8_argument;
+using kelto::models::episode_fields;
+
+// The interface numbers the fields as the model lists them.
+static_assert(KELTO_EPISODE_FIELD_COUNT == episode_fields.size());
+static_assert(std::string_view(episode_fields[KELTO_EPISODE_NUMBER].name) == "episode_number");
+static_assert(std::string_view(episode_fields[KELTO_EPISODE_GENRE].name) == "genre");
+static_assert(std::string_view(episode_fields[KELTO_EPISODE_COVER_IMAGE].name) == "cover_image");
 
 namespace kelto::ffi {
 
@@ -136,6 +143,29 @@ void kelto_controller_set_loudness_target(KeltoController* controller, bool enab
   controller->controller.set_loudness_target(
       enabled ? std::optional(kelto::models::LoudnessTarget{integrated_lufs, true_peak_dbtp})
               : std::nullopt);
+}
+
+char* kelto_project_copy_episode_field(KeltoController* controller, uint32_t field) {
+  const auto& details = controller->controller.get_project().episode_details();
+  if (!details || field >= episode_fields.size()) {
+    return copy_out("");
+  }
+  return copy_out((*details).*episode_fields[field].text);
+}
+
+void kelto_controller_set_episode_details(KeltoController* controller, const char* const* values) {
+  if (values == nullptr) {
+    return;
+  }
+  kelto::models::EpisodeDetails details;
+  for (std::size_t field = 0; field < episode_fields.size(); ++field) {
+    const auto text = kelto::ffi::optional_utf8_argument(values[field]);
+    if (!text) {
+      return;
+    }
+    details.*episode_fields[field].text = *text;
+  }
+  controller->controller.set_episode_details(std::move(details));
 }
 
 void kelto_controller_set_samples_per_second(KeltoController* controller, uint64_t rate) {

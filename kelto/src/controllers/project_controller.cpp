@@ -114,6 +114,14 @@ void ProjectController::set_master_gain(double gain) {
   operations_.execute(ProjectUpdate{{project_state::MasterGain{gain}}});
 }
 
+void ProjectController::set_episode_details(EpisodeDetails details) {
+  std::optional<EpisodeDetails> next =
+      details.empty() ? std::nullopt : std::optional(std::move(details));
+  if (next != data().project().episode_details()) {
+    operations_.execute(ProjectUpdate{{project_state::Episode{std::move(next)}}});
+  }
+}
+
 const Project& ProjectController::get_project() const {
   return data().project();
 }

@@ -138,6 +138,19 @@ void ProjectController::set_chapter_title(ChapterId id, std::string title) {
   operations_.execute(ChapterUpdate{id, {chapter_state::Title{std::move(title)}}});
 }
 
+void ProjectController::set_chapter_details(ChapterId id, std::string title, std::string url,
+                                            std::string image) {
+  const Chapter* chapter = data().get_chapter(id);
+  if (chapter == nullptr ||
+      (chapter->title == title && chapter->url == url && chapter->image == image)) {
+    return;
+  }
+  operations_.execute(
+      ChapterUpdate{id,
+                    {chapter_state::Title{std::move(title)}, chapter_state::Url{std::move(url)},
+                     chapter_state::Image{std::move(image)}}});
+}
+
 void ProjectController::select_chapter(ChapterId id) {
   for (const auto& [chapter_id, chapter] : data().chapters()) {
     data().get_chapter(chapter_id)->is_selected = chapter_id == id;

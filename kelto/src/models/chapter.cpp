@@ -18,6 +18,12 @@ std::vector<ChapterState> Chapter::apply(const std::vector<ChapterState>& states
                                         return chapter_state::FromSec{
                                             std::exchange(from_sec, s.value)};
                                       },
+                                      [this](const chapter_state::Url& s) -> ChapterState {
+                                        return chapter_state::Url{std::exchange(url, s.value)};
+                                      },
+                                      [this](const chapter_state::Image& s) -> ChapterState {
+                                        return chapter_state::Image{std::exchange(image, s.value)};
+                                      },
                                   },
                                   state));
   }

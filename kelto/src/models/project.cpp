@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include "halvory/overloaded.h"
 
 namespace kelto::models {
 
@@ -27,13 +30,32 @@ void Project::set_loudness_target(std::optional<LoudnessTarget> target) {
   loudness_target_ = target ? std::optional(target->clamped()) : std::nullopt;
 }
 
+bool EpisodeDetails::empty() const {
+  return std::all_of(episode_fields.begin(), episode_fields.end(),
+                     [this](const EpisodeField& field) { return (this->*field.text).empty(); });
+}
+
+void Project::set_episode_details(std::optional<EpisodeDetails> details) {
+  episode_details_ = details && !details->empty() ? std::move(details) : std::nullopt;
+}
+
 std::vector<ProjectState> Project::apply(const std::vector<ProjectState>& states) {
   std::vector<ProjectState> previous;
   previous.reserve(states.size());
   for (const ProjectState& state : states) {
-    const auto& gain = std::get<project_state::MasterGain>(state);
-    previous.emplace_back(project_state::MasterGain{master_gain_});
-    set_master_gain(gain.value);
+    previous.push_back(std::visit(halvory::overloaded{
+                                      [this](const project_state::MasterGain& s) -> ProjectState {
+                                        const double before = master_gain_;
+                                        set_master_gain(s.value);
+                                        return project_state::MasterGain{before};
+                                      },
+                                      [this](const project_state::Episode& s) -> ProjectState {
+                                        std::optional<EpisodeDetails> before = episode_details_;
+                                        set_episode_details(s.value);
+                                        return project_state::Episode{std::move(before)};
+                                      },
+                                  },
+                                  state));
   }
   return previous;
 }

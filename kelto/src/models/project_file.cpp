@@ -36,6 +36,23 @@ void write_slot_array(JsonWriter& out, const PluginSlotArray& slots) {
   out.end_array();
 }
 
+// Optional text members are left out when empty, so that a file without them stays as it was.
+void write_text_if_set(JsonWriter& out, const char* name, const std::string& text) {
+  if (!text.empty()) {
+    out.key(name);
+    out.string(text);
+  }
+}
+
+void write_episode(JsonWriter& out, const EpisodeDetails& details) {
+  out.key("episode");
+  out.begin_object();
+  for (const EpisodeField& field : episode_fields) {
+    write_text_if_set(out, field.name, details.*field.text);
+  }
+  out.end_object();
+}
+
 void write_region(JsonWriter& out, const AudioRegion& region) {
   out.begin_object();
   out.key("from_sec");
@@ -119,6 +136,8 @@ void write_chapter(JsonWriter& out, const Chapter& chapter) {
   out.string(chapter.title);
   out.key("from_sec");
   out.number(chapter.from_sec);
+  write_text_if_set(out, "url", chapter.url);
+  write_text_if_set(out, "image", chapter.image);
   out.end_object();
 }
 
@@ -167,6 +186,9 @@ void write_document(JsonWriter& out, const StoredProject& stored) {
   out.end_array();
   out.key("increasing_number");
   out.unsigned_integer(stored.increasing_number);
+  if (const auto& details = stored.project.episode_details()) {
+    write_episode(out, *details);
+  }
   out.end_object();
 }
 
@@ -271,6 +293,11 @@ class ObjectReader {
     return value.get<std::string>();
   }
 
+  // An optional text member; absent reads as the empty text, which is how unset is kept.
+  std::string text_or_empty(const char* name) const {
+    return find(name) == nullptr ? std::string() : text(name);
+  }
+
   static std::uint64_t read_id(const ReadJson& value, const std::string& where) {
     if (!value.is_number_unsigned()) {
       fail(where + " must be an unsigned integer");
@@ -363,7 +390,21 @@ Chapter read_chapter(const ObjectReader& object) {
       .id = ChapterId{object.id("id")},
       .title = object.text("title"),
       .from_sec = object.number("from_sec"),
+      .url = object.text_or_empty("url"),
+      .image = object.text_or_empty("image"),
   };
+}
+
+std::optional<EpisodeDetails> read_episode(const ObjectReader& document) {
+  if (document.find("episode") == nullptr) {
+    return std::nullopt;
+  }
+  const ObjectReader object(document.required("episode"), "episode");
+  EpisodeDetails details;
+  for (const EpisodeField& field : episode_fields) {
+    details.*field.text = object.text_or_empty(field.name);
+  }
+  return details;
 }
 
 PluginSlot read_plugin_slot(const ObjectReader& object) {
@@ -498,6 +539,7 @@ DataSource parse_project(std::string_view text) {
                                                                      false, read_plugin_slot);
   stored.track_order = read_track_order(document);
   stored.increasing_number = document.id("increasing_number");
+  stored.project.set_episode_details(read_episode(document));
   empty_repeated_slot_ids(stored);
   return DataSource::restore(std::move(stored));
 }

@@ -131,6 +131,10 @@ class ProjectController {
   void delete_chapter(models::ChapterId id);
   void shift_chapter(models::ChapterId id, double time);
   void set_chapter_title(models::ChapterId id, std::string title);
+  // Title, URL and image together as one undo step; none when the chapter does not exist or
+  // already has them. An empty URL or image is unset.
+  void set_chapter_details(models::ChapterId id, std::string title, std::string url,
+                           std::string image);
   void select_chapter(models::ChapterId id);
   void deselect_chapter();
   bool has_selected_chpaters() const;
@@ -159,6 +163,9 @@ class ProjectController {
   void set_master_gain(double gain);
   // Not an undo step: like the zoom, it is kept with the project.
   void set_loudness_target(std::optional<models::LoudnessTarget> target);
+  // Every field at once as one undo step, none when nothing changes; details without a field
+  // set clear them.
+  void set_episode_details(models::EpisodeDetails details);
   const models::Project& get_project() const;
 
   // ---- Plugin slots (not undoable) ----

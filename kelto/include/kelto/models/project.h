@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -9,15 +11,57 @@
 
 namespace kelto::models {
 
+// What a podcast feed tells of the episode. Every field is kept as the user typed it (numbers
+// and the year too: checking them is the window's job); an empty field is unset.
+struct EpisodeDetails {
+  std::string title{};
+  std::string show{};
+  std::string episode_number{};
+  std::string season{};
+  std::string year{};
+  std::string description{};
+  std::string genre{};
+  std::string language{};
+  std::string cover_image{};  // a file path
+
+  // Whether no field is set.
+  bool empty() const;
+  friend bool operator==(const EpisodeDetails&, const EpisodeDetails&) = default;
+};
+
+// One field of the details and its member name in the project file.
+struct EpisodeField {
+  const char* name;
+  std::string EpisodeDetails::*text;
+};
+
+// Every field, in the order the flat interface numbers them and the file lists them.
+inline constexpr std::array<EpisodeField, 9> episode_fields{{
+    {"title", &EpisodeDetails::title},
+    {"show", &EpisodeDetails::show},
+    {"episode_number", &EpisodeDetails::episode_number},
+    {"season", &EpisodeDetails::season},
+    {"year", &EpisodeDetails::year},
+    {"description", &EpisodeDetails::description},
+    {"genre", &EpisodeDetails::genre},
+    {"language", &EpisodeDetails::language},
+    {"cover_image", &EpisodeDetails::cover_image},
+}};
+
 namespace project_state {
 struct MasterGain {
   double value{};
   friend bool operator==(const MasterGain&, const MasterGain&) = default;
 };
+// All the details at once, so that one dialog's changes are one undo step.
+struct Episode {
+  std::optional<EpisodeDetails> value{};
+  friend bool operator==(const Episode&, const Episode&) = default;
+};
 }  // namespace project_state
 
 // A change to the project-wide settings, applied through DataSource::update_project.
-using ProjectState = std::variant<project_state::MasterGain>;
+using ProjectState = std::variant<project_state::MasterGain, project_state::Episode>;
 
 // The loudness an export is brought to: integrated loudness and the true-peak ceiling.
 struct LoudnessTarget {
@@ -62,6 +106,11 @@ class Project {
   // Stores the target clamped to its ranges.
   void set_loudness_target(std::optional<LoudnessTarget> target);
 
+  // The episode's details; none when no field is set.
+  const std::optional<EpisodeDetails>& episode_details() const { return episode_details_; }
+  // Stores none for details without a field set, so that both read and compare alike.
+  void set_episode_details(std::optional<EpisodeDetails> details);
+
   // Sets each state in order and answers the previous values in the same order.
   std::vector<ProjectState> apply(const std::vector<ProjectState>& states);
 
@@ -74,6 +123,7 @@ class Project {
   PluginSlotArray master_plugin_slots_{};
   double pixels_per_second_ = 24.0;
   std::optional<LoudnessTarget> loudness_target_;
+  std::optional<EpisodeDetails> episode_details_;
 };
 
 }  // namespace kelto::models
