@@ -1,25 +1,26 @@
 import QtQuick
+import Vexal.ViewModels
 import "Controls"
 
 // The export options; the main window asks where to write the file once they are chosen. The
-// choices stay for the next time.
+// choices stay for the next time, the loudness target with the project.
 CustomWindow {
     id: window
     signal startExport(string format, int sampleRate, int channelCount)
     title: "Export to File"
-    width: 360
-    height: 230
-    minimumWidth: 360
-    maximumWidth: 360
-    minimumHeight: 230
-    maximumHeight: 230
+    width: 420
+    height: 470
+    minimumWidth: 420
+    maximumWidth: 420
+    minimumHeight: 470
+    maximumHeight: 470
     color: "#23212b"
 
     GroupBox {
         x: 16
         y: 16
         width: parent.width - 32
-        height: 150
+        height: 390
         title: "Export Options"
         Column {
             spacing: 12
@@ -52,6 +53,46 @@ CustomWindow {
                 model: ["Mono", "Stereo"]
                 modelValues: [1, 2]
                 currentIndex: 0
+                onActivated: Project.exportOptions.followChannels(channels.currentValue())
+            }
+            DropDownMenu {
+                id: bitRate
+                objectName: "bitRateMenu"
+                labelText: "Bit Rate"
+                labelWidth: 80
+                boxHeight: 28
+                enabled: format.currentIndex === 1
+                model: Project.exportOptions.bitRates
+                onActivated: (index) => Project.exportOptions.bitRateIndex = index
+            }
+            Binding {
+                target: bitRate
+                property: "currentIndex"
+                value: Project.exportOptions.bitRateIndex
+            }
+            OptionCheckBox {
+                objectName: "variableBitRateBox"
+                text: "Variable bit rate"
+                enabled: format.currentIndex === 1
+                checked: Project.exportOptions.variableBitRate
+                onToggled: Project.exportOptions.variableBitRate = checked
+            }
+            OptionCheckBox {
+                objectName: "jsonChaptersBox"
+                text: "Also write chapters as JSON"
+                enabled: format.currentIndex === 1
+                checked: Project.exportOptions.jsonChapters
+                onToggled: Project.exportOptions.jsonChapters = checked
+            }
+            LoudnessTargetChooser {
+                width: 356
+                // The mono podcast target is meant for a mono file.
+                onChosen: (index) => {
+                    if (index === 2) {
+                        channels.currentIndex = 0
+                        Project.exportOptions.followChannels(1)
+                    }
+                }
             }
         }
     }

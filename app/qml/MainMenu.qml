@@ -23,6 +23,8 @@ MenuBar {
     signal toggleRecording
     signal showPreferences
     signal showAbout
+    signal showLoudness
+    signal showEpisodeDetails
     signal selectClipsOnTrackFromPlayhead
     signal quit
 
@@ -65,6 +67,7 @@ MenuBar {
         MenuSeparator {}
         Action { objectName: "importAction"; text: "Import…"; shortcut: "Ctrl+I"; enabled: !bar.recording; onTriggered: bar.importAudio() }
         Action { objectName: "exportAction"; text: "Export…"; shortcut: "Ctrl+Shift+E"; enabled: !bar.recording; onTriggered: bar.exportAudio() }
+        Action { objectName: "episodeDetailsAction"; text: "Episode Details…"; onTriggered: bar.showEpisodeDetails() }
         MenuSeparator {}
         Action { objectName: "quitAction"; text: "Quit"; shortcut: "Ctrl+Q"; onTriggered: bar.quit() }
     }
@@ -151,6 +154,8 @@ MenuBar {
         MenuSeparator {}
         Action { id: seekToStartAction; objectName: "seekToStartAction"; text: "Seek to Start"; shortcut: "Ctrl+Shift+["; enabled: !bar.recording; onTriggered: Project.viewport.seekToStart() }
         Action { id: seekToEndAction; objectName: "seekToEndAction"; text: "Seek to End"; shortcut: "Ctrl+Shift+]"; enabled: !bar.recording; onTriggered: Project.viewport.seekToEnd() }
+        MenuSeparator {}
+        Action { objectName: "loudnessAction"; text: "Loudness…"; enabled: !bar.recording; onTriggered: bar.showLoudness() }
     }
 
     WideMenu {

@@ -40,6 +40,8 @@ ApplicationWindow {
         onToggleRecording: Project.toggleRecording()
         onShowPreferences: mainWindow.makeKeyAndOrderFront(preferencesWindow)
         onShowAbout: mainWindow.makeKeyAndOrderFront(aboutWindow)
+        onShowLoudness: mainWindow.makeKeyAndOrderFront(loudnessWindow)
+        onShowEpisodeDetails: mainWindow.makeKeyAndOrderFront(episodeDetailsWindow)
         onSelectClipsOnTrackFromPlayhead: tracksArea.trackList.selectClips(0, tracksArea.trackList.numberOfTracks - 1,
             Project.playheadPositionInSeconds, -1, SelectionStyle.Mono)
         onQuit: mainWindow.close()
@@ -279,6 +281,14 @@ ApplicationWindow {
     AboutWindow {
         id: aboutWindow
         objectName: "aboutWindow"
+    }
+    LoudnessWindow {
+        id: loudnessWindow
+        objectName: "loudnessWindow"
+    }
+    EpisodeDetailsWindow {
+        id: episodeDetailsWindow
+        objectName: "episodeDetailsWindow"
     }
     MissingAudioWindow {
         id: missingAudioWindow

@@ -305,6 +305,28 @@ void ProjectSession::StopPlayback() {
   orvo_audio_engine_stop_playback(engine_);
 }
 
+void ProjectSession::TogglePlayback() {
+  if (!IsPlaying() && !IsRecording()) {
+    StartPlayback();
+  } else if (IsPlaying()) {
+    StopPlayback();
+    if (IsRecording()) {
+      StopRecording();
+    }
+  }
+}
+
+void ProjectSession::ToggleRecording(const std::string& directory) {
+  if (IsRecording()) {
+    StopRecording();
+    return;
+  }
+  const bool playing = IsPlaying();
+  if (StartRecording(directory) && !playing) {
+    StartPlayback();
+  }
+}
+
 void ProjectSession::StartVersionCheck(const std::string& settings, const char* version,
                                        const char* build) {
   running_version_ = version;

@@ -107,6 +107,11 @@ class ProjectSession {
   double Playhead() const;
   void StartPlayback();
   void StopPlayback();
+  // The play button and Space: playing starts, or it stops together with a recording.
+  void TogglePlayback();
+  // The record button and Ctrl+R: a recording into `directory` starts, playing with it, or
+  // the running one stops.
+  void ToggleRecording(const std::string& directory);
   // Records into a new file in `directory` on the armed track; false with an alert when it
   // cannot start.
   bool StartRecording(const std::string& directory);
@@ -123,6 +128,10 @@ class ProjectSession {
     // Normalised: rendered once to measure, then again through the gain (and the limiter where
     // the true peak needs it) into a file that appears under `path` only once complete.
     std::optional<LoudnessTarget> loudness = std::nullopt;
+    // The MP3's encoding, and the chapters written as JSON beside it.
+    int mp3_bit_rate = 128;
+    bool mp3_variable_bit_rate = false;
+    bool json_chapters = false;
   };
   // Starts once every audio file of the project is read; one export or measurement at a time.
   void Export(const ExportRequest& request);

@@ -65,6 +65,7 @@ void ProjectViewModel::DidChange(const ProjectChange& change) {
   if (change.reloaded) {
     viewport_.SetPixelsPerSecond(kelto_project_get_pixels_per_second(&session_.model()));
     emit loadedPluginsChanged();
+    loudness_.Reload();
   }
   if (change.undo) {
     UpdateUndoRedoState();
@@ -108,6 +109,10 @@ void ProjectViewModel::Notice(const SessionNotice& notice) {
       break;
     case Kind::ExportProgress:
       emit exportProgressChanged();
+      loudness_.FollowProgress();
+      break;
+    case Kind::LoudnessMeasured:
+      loudness_.Measured(notice.detail);
       break;
     case Kind::ExportFinished:
       emit exportFinished(text, QString::fromStdString(notice.detail));
@@ -147,6 +152,7 @@ void ProjectViewModel::Update() {
   session_.Tick();
   FollowEngine(session_.engine(), session_.model());
   UpdatePlayhead();
+  loudness_.FollowPlayback();
   emit trackOutputChannelsLevelChanged();
   emit updatePluginSlotState();
 }

@@ -7,8 +7,12 @@
 #include "hosting/plugin_host_project.h"
 #include "session/ProjectSession.h"
 #include "shell/Application.h"
+#include "support/AppLocations.h"
 #include "viewmodels/ApplicationInfoViewModel.h"
 #include "viewmodels/EngineStateViewModel.h"
+#include "viewmodels/EpisodeDetailsViewModel.h"
+#include "viewmodels/ExportOptionsViewModel.h"
+#include "viewmodels/LoudnessViewModel.h"
 #include "viewmodels/MasterSlotsViewModel.h"
 #include "viewmodels/MissingAudioViewModel.h"
 #include "viewmodels/ProjectFileIOState.h"
@@ -27,6 +31,9 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   // clang-format off
   Q_PROPERTY(QUrl projectLoadPath READ GetProjectLoadPath NOTIFY projectLoadPathChanged)
   Q_PROPERTY(vorrand::vexal::ApplicationInfoViewModel* application READ GetApplicationInfo CONSTANT)
+  Q_PROPERTY(vorrand::vexal::EpisodeDetailsViewModel* episode READ GetEpisode CONSTANT)
+  Q_PROPERTY(vorrand::vexal::ExportOptionsViewModel* exportOptions READ GetExportOptions CONSTANT)
+  Q_PROPERTY(vorrand::vexal::LoudnessViewModel* loudness READ GetLoudness CONSTANT)
   Q_PROPERTY(vorrand::vexal::MasterSlotsViewModel* masterSlots READ GetMasterSlots CONSTANT)
   Q_PROPERTY(vorrand::vexal::MissingAudioViewModel* missingAudio READ GetMissingAudio CONSTANT)
   Q_PROPERTY(vorrand::vexal::TimelineViewport* viewport READ GetViewport CONSTANT)
@@ -58,6 +65,9 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
 
   QUrl GetProjectLoadPath() const { return project_load_path_; }
   ApplicationInfoViewModel* GetApplicationInfo() { return &application_info_; }
+  EpisodeDetailsViewModel* GetEpisode() { return &episode_; }
+  ExportOptionsViewModel* GetExportOptions() { return &export_options_; }
+  LoudnessViewModel* GetLoudness() { return &loudness_; }
   MasterSlotsViewModel* GetMasterSlots() { return &master_slots_; }
   MissingAudioViewModel* GetMissingAudio() { return &missing_audio_; }
   // The tracks area's zoom and scroll.
@@ -118,8 +128,10 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
 
   // Transport, recording, import and export.
   // The header's play and record buttons, Space and Ctrl+R: playback and recording together.
-  Q_INVOKABLE void togglePlayback();
-  Q_INVOKABLE void toggleRecording();
+  Q_INVOKABLE void togglePlayback() { session_.TogglePlayback(); }
+  Q_INVOKABLE void toggleRecording() {
+    session_.ToggleRecording(recording_directory().toStdString());
+  }
   Q_INVOKABLE void startPlayback() { session_.StartPlayback(); }
   Q_INVOKABLE void stopPlayback() { session_.StopPlayback(); }
   Q_INVOKABLE void startRecording();
@@ -214,6 +226,9 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   ProjectSession& session_;
 
   ApplicationInfoViewModel application_info_{session_, this};
+  EpisodeDetailsViewModel episode_{session_, *this};
+  ExportOptionsViewModel export_options_{this};
+  LoudnessViewModel loudness_{session_, this};
   MasterSlotsViewModel master_slots_;
   MissingAudioViewModel missing_audio_{session_, this};
   TimelineViewport viewport_{this};

@@ -116,29 +116,6 @@ void ProjectViewModel::SetPlayheadPositionInSeconds(double position) {
   }
 }
 
-void ProjectViewModel::togglePlayback() {
-  if (!GetIsPlaying() && !GetIsRecording()) {
-    startPlayback();
-  } else if (GetIsPlaying()) {
-    stopPlayback();
-    if (GetIsRecording()) {
-      stopRecording();
-    }
-  }
-}
-
-void ProjectViewModel::toggleRecording() {
-  if (GetIsRecording()) {
-    stopRecording();
-    return;
-  }
-  const bool playing = GetIsPlaying();
-  startRecording();
-  if (!playing && GetIsRecording()) {
-    startPlayback();
-  }
-}
-
 void ProjectViewModel::startRecording() {
   session_.StartRecording(recording_directory().toStdString());
 }
@@ -178,7 +155,8 @@ void ProjectViewModel::importAudioFile(const QUrl& chosen_url, int at_index,
 
 void ProjectViewModel::exportAudioFile(const QUrl& chosen_url, const QString& format,
                                        int sample_rate, int channel_count) {
-  session_.Export({path_of(chosen_url), format != "WAV", sample_rate, channel_count});
+  session_.Export(export_options_.Request(path_of(chosen_url), format != "WAV", sample_rate,
+                                          channel_count, loudness_.Target()));
 }
 
 void ProjectViewModel::scanPlugins() {

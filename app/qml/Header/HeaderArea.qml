@@ -60,6 +60,12 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 12
         TexturedSeparator { height: 56 }
+        LoudnessReadout {
+            objectName: "loudnessReadout"
+            anchors.verticalCenter: parent.verticalCenter
+            momentaryText: Project.loudness.momentaryText
+            shortTermText: Project.loudness.shortTermText
+        }
         HorizontalLevelMeter {
             objectName: "masterMeter"
             anchors.verticalCenter: parent.verticalCenter

@@ -150,6 +150,9 @@ Item {
             renameChosen = false
         }
         MenuItem { objectName: "renameChapterItem"; text: "Rename Chapter"; onTriggered: markerMenu.renameChosen = true }
+        MenuItem { objectName: "chapterDetailsItem"; text: "Chapter Details…"; onTriggered: details.setSource("ChapterDetailsWindow.qml", { chapter: marker.chapter, visible: true }) }
         MenuItem { objectName: "deleteChapterItem"; text: "Delete Chapter"; onTriggered: marker.chapterList.deleteChapter(marker.chapter.chapterId) }
     }
+    // Made when first chosen: a project may hold many chapters.
+    Loader { id: details }
 }
