@@ -348,11 +348,14 @@ void ProjectSession::HandleExportFinished(const std::string& reported_path,
     Notify(SessionNotice::Kind::TransientInfo, "Project exported to '" + path + "'.");
     return;
   }
-  Notify(SessionNotice::Kind::TransientInfo,
-         "Project exported to '" + path + "' at " + describe_loudness(*report->written) + ".");
-  for (const std::string& warning : loudness_warnings(*report)) {
-    Notify(SessionNotice::Kind::Warning, warning);
+  // The figures stay in the status line, with what to listen for, until the next message.
+  std::string message =
+      "Project exported to '" + path + "' at " + describe_loudness(*report->written) + ".";
+  const std::vector<std::string> warnings = loudness_warnings(*report);
+  for (const std::string& warning : warnings) {
+    message += " " + warning;
   }
+  Notify(warnings.empty() ? SessionNotice::Kind::Info : SessionNotice::Kind::Warning, message);
 }
 
 void ProjectSession::HandleLoudnessMeasured(const std::string& error) {

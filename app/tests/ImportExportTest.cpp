@@ -354,30 +354,37 @@ class ImportExportTest : public QObject {
     QVERIFY(std::abs(measured->integrated_lufs - target) <= 0.5);
     QVERIFY(measured->true_peak_dbtp <= -0.9);
 
-    QStringList infos;
-    QStringList warnings;
-    for (const auto& prompt : prompts) {
-      const auto type = prompt.at(0).value<PromptMessageTypeClass::Value>();
-      (type == PromptMessageTypeClass::Warn ? warnings : infos) << prompt.at(1).toString();
-    }
+    // One message in the status line: the figures, and what to listen for after them.
     const QString exported =
         QString::fromStdString("Project exported to '" + output.string() + "' at " +
                                describe_loudness(*report->written) + ".");
-    QVERIFY2(infos.contains(exported), qPrintable(infos.join('\n')));
     QVERIFY(QRegularExpression(
                 R"(^-\d+\.\d LUFS integrated, -\d\.\d dBTP true peak, \d+\.\d LU range$)")
                 .match(QString::fromStdString(describe_loudness(*report->written)))
                 .hasMatch());
+    QStringList messages;
+    std::optional<QVariantList> report_prompt;
+    for (const auto& prompt : prompts) {
+      messages << prompt.at(1).toString();
+      if (prompt.at(1).toString().startsWith(exported)) {
+        report_prompt = prompt;
+      }
+    }
+    QVERIFY2(report_prompt, qPrintable(messages.join('\n')));
+    const auto type = report_prompt->at(0).value<PromptMessageTypeClass::Value>();
+    const QString message = report_prompt->at(1).toString();
     if (warned) {
       char gain[16];
       std::snprintf(gain, sizeof gain, "%+.1f", report->gain_db);
-      QVERIFY2(warnings.contains(QString("The mix was quiet: the gain of %1 dB brings up the "
-                                         "noise with the speech.")
-                                     .arg(gain)),
-               qPrintable(warnings.join('\n')));
+      QCOMPARE(type, PromptMessageTypeClass::Warn);
+      QVERIFY2(message.contains(QString(" The mix was quiet: the gain of %1 dB brings up the "
+                                        "noise with the speech.")
+                                    .arg(gain)),
+               qPrintable(message));
       QVERIFY(report->limiter_engaged);
     } else {
-      QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+      QCOMPARE(type, PromptMessageTypeClass::Info);
+      QCOMPARE(message, exported);
       QVERIFY(report->gain_db < 0 && !report->limiter_engaged);
     }
   }

@@ -138,6 +138,9 @@ void LoudnessViewModel::FollowProgress() {
 void LoudnessViewModel::Measured(const std::string& error) {
   measuring_ = false;
   emit measuringChanged();
+  if (error == "cancelled") {
+    return;  // the figures of the last measurement stay
+  }
   error_text_ = QString::fromStdString(error);
   report_ = error.empty() ? session_.LastLoudnessReport() : std::nullopt;
   if (report_) {
