@@ -8,21 +8,23 @@ CustomWindow {
     id: window
     signal startExport(string format, int sampleRate, int channelCount)
     title: "Export to File"
-    width: 420
-    height: 470
-    minimumWidth: 420
-    maximumWidth: 420
-    minimumHeight: 470
-    maximumHeight: 470
+    width: 440
+    height: options.height + 84
+    minimumWidth: 440
+    maximumWidth: 440
+    minimumHeight: height
+    maximumHeight: height
     color: "#23212b"
 
     GroupBox {
+        id: options
         x: 16
         y: 16
         width: parent.width - 32
-        height: 390
+        height: choices.implicitHeight + 36
         title: "Export Options"
         Column {
+            id: choices
             spacing: 12
             DropDownMenu {
                 id: format
@@ -85,7 +87,7 @@ CustomWindow {
                 onToggled: Project.exportOptions.jsonChapters = checked
             }
             LoudnessTargetChooser {
-                width: 356
+                width: options.width - 24
                 // The mono podcast target is meant for a mono file.
                 onChosen: (index) => {
                     if (index === 2) {

@@ -9,21 +9,22 @@ CustomWindow {
     id: window
     title: "Loudness"
     width: 440
-    height: 420
+    height: results.y + results.height + 64
     minimumWidth: 440
     maximumWidth: 440
-    minimumHeight: 420
-    maximumHeight: 420
+    minimumHeight: height
+    maximumHeight: height
 
     GroupBox {
         id: options
         x: 16
         y: 16
         width: parent.width - 32
-        height: 150
+        height: target.implicitHeight + 36
         title: "Target"
         LoudnessTargetChooser {
-            width: options.width - 32
+            id: target
+            width: options.width - 24
             onChosen: (index) => { if (index === 2) channels.currentIndex = 0 }
         }
     }
@@ -32,9 +33,10 @@ CustomWindow {
         x: 16
         y: options.y + options.height + 12
         width: parent.width - 32
-        height: 190
+        height: figures.implicitHeight + 36
         title: "The Mix"
         Column {
+            id: figures
             spacing: 4
             DropDownMenu {
                 id: channels
@@ -52,7 +54,7 @@ CustomWindow {
             PreferenceRow { objectName: "samplePeak"; labelText: "Sample peak"; labelWidth: 90; valueText: Project.loudness.samplePeakText }
             Text {
                 objectName: "loudnessGain"
-                width: results.width - 32
+                width: results.width - 24
                 text: Project.loudness.errorText !== "" ? Project.loudness.errorText : Project.loudness.gainText
                 wrapMode: Text.WordWrap
                 color: Project.loudness.errorText !== "" ? "#ff6e6e" : "#acaab3"

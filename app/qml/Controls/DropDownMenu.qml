@@ -10,6 +10,7 @@ Row {
     property int labelWidth: 120
     // The closed box's height; the open list's rows stay 30 pixels high.
     property int boxHeight: 30
+    property int boxWidth: 220
     property var model: []
     property var modelValues: []
     property alias currentIndex: box.currentIndex
@@ -30,7 +31,7 @@ Row {
     }
     ComboBox {
         id: box
-        width: 220
+        width: menu.boxWidth
         height: menu.boxHeight
         enabled: menu.enabled
         model: menu.model

@@ -16,6 +16,7 @@ Column {
         labelText: "Loudness"
         labelWidth: chooser.labelWidth
         boxHeight: 28
+        boxWidth: 280
         model: Project.loudness.presets
         onActivated: (index) => {
             Project.loudness.setPresetIndex(index)
@@ -29,7 +30,7 @@ Column {
     }
     Row {
         visible: Project.loudness.presetIndex === Project.loudness.presets.length - 1
-        spacing: 16
+        spacing: 12
         NumberField {
             objectName: "targetLufs"
             labelText: "Target"
@@ -43,7 +44,7 @@ Column {
         NumberField {
             objectName: "truePeakCeiling"
             labelText: "Ceiling"
-            labelWidth: 48
+            labelWidth: 44
             unit: "dBTP"
             minimum: -9
             maximum: 0

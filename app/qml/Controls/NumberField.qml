@@ -25,7 +25,7 @@ Row {
     }
     TextField {
         objectName: row.objectName + "Field"
-        width: 80
+        width: 64
         height: row.height
         text: row.value.toFixed(1)
         color: "#54cd7a"
