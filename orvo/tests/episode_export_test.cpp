@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -523,6 +524,75 @@ TEST_F(EpisodeExportTest, MissingImagesAreLeftOutWithAWarningAndTheExportSucceed
     EXPECT_FALSE(chapter.contains("img")) << chapter.dump();
   }
   EXPECT_EQ(chapters_file["chapters"].size(), 3u);
+}
+
+TEST_F(EpisodeExportTest, Mp3TagHoldsOnlyWhatWasGiven) {
+  play_clip_until(2.0);
+  EpisodeTag title_only;
+  title_only.title = "Only a title";
+  ChapterSequence one_chapter;
+  one_chapter.add_chapter("One", 0.0);
+  struct Case {
+    const char* name;
+    std::optional<ChapterSequence> chapters;
+    std::optional<EpisodeTag> episode;
+    bool tagged;
+    std::vector<std::string> frames;  // the frame IDs mutagen reads, in order
+  };
+  const Case cases[] = {
+      {"nothing", std::nullopt, std::nullopt, false, {}},
+      {"empty details", ChapterSequence(), EpisodeTag(), false, {}},
+      {"a title", std::nullopt, title_only, true, {"TIT2", "TCON"}},
+      {"a chapter", one_chapter, EpisodeTag(), true, {"CTOC", "CHAP"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExportRequest request;
+    request.path = folder / (std::string(c.name) + ".mp3");
+    request.chapters = c.chapters;
+    request.episode = c.episode;
+    ASSERT_EQ(export_and_wait(request), std::nullopt);
+    EXPECT_EQ(std::string(read_bytes(request.path).data(), 3) == "ID3", c.tagged);
+    if (c.tagged) {
+      const auto listed = run_and_capture(
+          {"/usr/bin/python3", "-c",
+           "import sys\nfrom mutagen.id3 import ID3\n"
+           "print(' '.join(f.FrameID for f in ID3(sys.argv[1], translate=False).values()))",
+           request.path.string()});
+      std::string expected;
+      for (const std::string& frame : c.frames) {
+        expected += (expected.empty() ? "" : " ") + frame;
+      }
+      EXPECT_EQ(listed.output, expected + "\n");
+    }
+  }
+}
+
+TEST_F(EpisodeExportTest, TheTableOfContentsListsTheFirst255ChaptersWithAWarning) {
+  play_clip_until(30.0);
+  ChapterSequence chapters;
+  for (int n = 0; n < 300; ++n) {
+    chapters.add_chapter("Chapter " + std::to_string(n + 1), n * 0.1);
+  }
+  ExportRequest request;
+  request.path = folder / "many.mp3";
+  request.chapters = chapters;
+  ASSERT_EQ(export_and_wait(request), std::nullopt);
+  const auto& warnings = engine.last_export_warnings();
+  EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                      "There are 300 chapters; the MP3 file's table of contents lists only the "
+                      "first 255."),
+            warnings.end());
+  const auto dumped = run_and_capture(
+      {"/usr/bin/python3", "-c", mutagen_dump, request.path.string(), "", folder.path().string()});
+  ASSERT_EQ(dumped.exit_status, 0);
+  const auto tag = nlohmann::json::parse(dumped.output);
+  ASSERT_EQ(tag.at("CTOC").size(), 1u);
+  const auto& children = tag["CTOC"][0].at("children");
+  ASSERT_EQ(children.size(), 255u);
+  EXPECT_EQ(children.front(), "CH1");
+  EXPECT_EQ(children.back(), "CH255");
+  EXPECT_EQ(tag.at("CHAP").size(), 255u);
 }
 
 }  // namespace

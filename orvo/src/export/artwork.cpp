@@ -218,7 +218,7 @@ RgbImage downscale_to_fit(const RgbImage& image, std::uint32_t most_side) {
   out.height = std::min(out.height, most_side);
   out.pixels.resize(std::size_t{out.width} * out.height * 3);
   // Each target pixel covers [x0, x1) × [y0, y1) of the source in source pixels; partly covered
-  // source pixels count by the part covered.
+  // source pixels count by the area they share.
   const double step_x = static_cast<double>(image.width) / out.width;
   const double step_y = static_cast<double>(image.height) / out.height;
   std::vector<double> sums(3);
