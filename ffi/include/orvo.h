@@ -232,7 +232,8 @@ OrvoEpisodeTag* orvo_episode_tag_create(void);
 void orvo_episode_tag_set_text(OrvoEpisodeTag* tag, uint32_t field, const char* value);
 void orvo_episode_tag_release(OrvoEpisodeTag* tag);
 
-/* One export. Zeroed fields take the defaults: 2 channels, 48000 Hz, 256 frames, 128 kbit/s. */
+/* One export. A zero channel count, sample rate, buffer size or bit rate takes the default: 2
+ * channels, 48000 Hz, 256 frames, 128 kbit/s constant. */
 typedef struct OrvoExportSettings {
   const char* path; /* UTF-8; the chapters file goes beside it as <name>.chapters.json */
   uint8_t is_mp3;

@@ -595,5 +595,38 @@ TEST_F(EpisodeExportTest, TheTableOfContentsListsTheFirst255ChaptersWithAWarning
   EXPECT_EQ(tag.at("CHAP").size(), 255u);
 }
 
+TEST_F(EpisodeExportTest, ALoudnessTargetKeepsTheDetailsAndTheChaptersFile) {
+  play_clip_until(40.0);
+  struct Case {
+    const char* name;
+    bool is_mp3;
+  };
+  for (const Case c : {Case{"normalised-mp3.mp3", true}, Case{"normalised-wav.wav", false}}) {
+    SCOPED_TRACE(c.name);
+    ExportRequest request;
+    request.path = folder / c.name;
+    request.is_mp3 = c.is_mp3;
+    request.mp3_kbps = 160;
+    request.chapters = detailed_chapters();
+    request.episode = full_episode("");
+    request.json_chapters = true;
+    request.loudness = LoudnessTarget{-16.0, -1.0};
+    ASSERT_EQ(export_and_wait(request), std::nullopt);
+    ASSERT_TRUE(engine.last_loudness_report().has_value());
+    ASSERT_TRUE(engine.last_loudness_report()->written.has_value());
+    EXPECT_NEAR(engine.last_loudness_report()->written->integrated_lufs, -16.0, 0.5);
+    const auto probed = probe(request.path, "-show_format");
+    EXPECT_EQ(probed.at("format").at("tags").at("title"), "Crème brûlée ☕");
+    if (c.is_mp3) {
+      EXPECT_EQ(probed.at("streams").at(0).at("bit_rate"), "160000");
+      EXPECT_EQ(probe(request.path, "-show_chapters").at("chapters").size(), 3u);
+    }
+    const auto chapters_path = folder / (request.path.stem().string() + ".chapters.json");
+    std::ifstream file(chapters_path);
+    ASSERT_TRUE(file.good()) << chapters_path;
+    EXPECT_EQ(nlohmann::json::parse(file).at("chapters").size(), 3u);
+  }
+}
+
 }  // namespace
 }  // namespace orvo

@@ -94,6 +94,7 @@ TEST(ExportWarnings, NameWhatTheExportCannotDoAsAsked) {
        {"The cover image /covers/missing.png is missing; the export leaves it out.",
         "The image of the chapter \"Intro\", /images/intro.png, is missing; the export leaves it "
         "out."}},
+      {"a WAV file takes no cover", {}, 60.0, {false, false, &with_cover}, {}},
       {"present images",
        {{"Intro", 0.0, "/images/here.jpg"}},
        60.0,

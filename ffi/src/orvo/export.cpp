@@ -72,6 +72,9 @@ void orvo_episode_tag_release(OrvoEpisodeTag* tag) {
 }
 
 void orvo_audio_engine_export(OrvoAudioEngine* engine, const OrvoExportSettings* settings) {
+  if (engine == nullptr || settings == nullptr) {
+    return;
+  }
   const std::unordered_map<void*, void*> none;
   orvo::ExportRequest request;
   request.path = std::filesystem::path(orvo::ffi::utf8_or_empty(settings->path));

@@ -54,7 +54,8 @@ std::vector<std::string> export_warnings(
     warnings.push_back("There are " + std::to_string(entries.size()) +
                        " chapters; the MP3 file's table of contents lists only the first 255.");
   }
-  if (options.episode != nullptr && !options.episode->cover_image.empty() &&
+  // Only the MP3 tag takes a cover.
+  if (options.is_mp3 && options.episode != nullptr && !options.episode->cover_image.empty() &&
       !exists(options.episode->cover_image)) {
     warnings.push_back("The cover image " + options.episode->cover_image.string() +
                        " is missing; the export leaves it out.");
