@@ -157,7 +157,7 @@ class EpisodeExportTest : public ::testing::Test {
 
 TEST_F(EpisodeExportTest, Mp3TagCarriesTheEpisodeAndTheChapterDetailsThatMutagenReads) {
   play_clip_until(40.0);
-  const auto cover = folder / "cover.png";
+  const auto cover = folder / "cover.jpg";  // a PNG: the MIME type follows the content
   testing::write_png(cover, testing::gradient(600, 600));
   ExportRequest request;
   request.path = folder / "episode.mp3";
