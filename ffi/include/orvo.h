@@ -29,6 +29,7 @@ typedef struct OrvoAudioEngineUpdates OrvoAudioEngineUpdates;
 typedef struct OrvoPlaybackSequence OrvoPlaybackSequence;
 typedef struct OrvoPluginSubstitutionMap OrvoPluginSubstitutionMap;
 typedef struct OrvoChapterSequence OrvoChapterSequence;
+typedef struct OrvoEpisodeTag OrvoEpisodeTag;
 
 /* EBU R128 figures. Silence has an integrated loudness and peaks of minus infinity (-INFINITY);
  * a mono mix is measured as one channel of weight 1, 3 LU below the same on both sides. */
@@ -207,6 +208,56 @@ void orvo_audio_engine_export_to_file_at_loudness(
     double integrated_lufs, double true_peak_dbtp,
     const OrvoPluginSubstitutionMap* measure_substitutions,
     const OrvoPluginSubstitutionMap* write_substitutions);
+/* As add_chapter, with a link (url, "" or NULL for none) and a JPEG or PNG image file
+ * (image_path, "" or NULL for none). The MP3 tag takes the image scaled to at most 1400 px a side
+ * as JPEG; a missing image is left out with a warning. */
+void orvo_chapter_sequence_add_chapter_with_details(OrvoChapterSequence* chapters,
+                                                    const char* title, double start_seconds,
+                                                    const char* url, const char* image_path);
+
+/* The episode's texts (UTF-8) for the MP3 tag (ID3v2.3) or the WAV file's LIST/INFO chunk. */
+enum {
+  ORVO_EPISODE_TITLE = 0,
+  ORVO_EPISODE_SHOW = 1,
+  ORVO_EPISODE_NUMBER = 2,
+  ORVO_EPISODE_SEASON = 3,
+  ORVO_EPISODE_YEAR = 4,
+  ORVO_EPISODE_DESCRIPTION = 5,
+  ORVO_EPISODE_GENRE = 6,           /* "Podcast" in the MP3 tag when left empty */
+  ORVO_EPISODE_LANGUAGE = 7,        /* an ISO 639-2 code, "eng" */
+  ORVO_EPISODE_COVER_IMAGE_PATH = 8 /* a JPEG or PNG file, written as it is */
+};
+OrvoEpisodeTag* orvo_episode_tag_create(void);
+/* Sets one field; NULL or "" clears it, an unknown field is ignored. */
+void orvo_episode_tag_set_text(OrvoEpisodeTag* tag, uint32_t field, const char* value);
+void orvo_episode_tag_release(OrvoEpisodeTag* tag);
+
+/* One export. A zero channel count, sample rate, buffer size or bit rate takes the default: 2
+ * channels, 48000 Hz, 256 frames, 128 kbit/s constant. */
+typedef struct OrvoExportSettings {
+  const char* path; /* UTF-8; the chapters file goes beside it as <name>.chapters.json */
+  uint8_t is_mp3;
+  uint32_t channel_count;
+  uint32_t sample_rate;
+  uint32_t buffer_size;
+  uint32_t mp3_bitrate_kbps; /* 64, 96, 128, 160 or 192; another fails to start */
+  uint8_t mp3_vbr;           /* an average bit rate of mp3_bitrate_kbps (LAME ABR) */
+  uint8_t json_chapters;     /* also <name>.chapters.json and its chapter images */
+  uint8_t has_loudness_target;
+  double target_lufs;
+  double true_peak_dbtp;
+  const OrvoChapterSequence* chapters; /* NULL for none */
+  const OrvoEpisodeTag* episode;       /* NULL for none */
+  /* The plugin copies to render with; with a loudness target these measure, and
+   * second_pass_substitutions' (a second, fresh set) write. */
+  const OrvoPluginSubstitutionMap* substitutions;
+  const OrvoPluginSubstitutionMap* second_pass_substitutions;
+} OrvoExportSettings;
+/* Copies what settings points to, so the caller may release it right after the call. */
+void orvo_audio_engine_export(OrvoAudioEngine* engine, const OrvoExportSettings* settings);
+/* The warnings of the last export that completed, one per line; "" for none. Free the text with
+ * orvo_c_string_release. In place when EXPORT_FINISHED arrives. */
+char* orvo_audio_engine_copy_export_warnings(OrvoAudioEngine* engine);
 /* Renders the mix offline and measures it, writing nothing: progress as EXPORT_PROGRESS, the end
  * as LOUDNESS_MEASURED. One job at a time with exports; cancel_export stops it. */
 void orvo_audio_engine_measure_loudness(OrvoAudioEngine* engine, uint32_t channel_count,

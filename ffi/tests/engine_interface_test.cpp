@@ -6,11 +6,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "allocation_counter.h"
+#include "child_process.h"
 #include "fixture_files.h"
 #include "orvo.h"
 
@@ -390,6 +394,109 @@ TEST_F(EngineInterface, MeasuresTheMixLiveAndOffline) {
   EXPECT_EQ(report.has_written, 0);
   EXPECT_NEAR(report.mix.integrated_lufs, expected.integrated_lufs, 0.1);
   EXPECT_NEAR(report.mix.true_peak_dbtp, expected.true_peak_dbtp, 0.1);
+}
+
+// Waits for EXPORT_FINISHED; answers its path and error ("" for none).
+std::pair<std::string, std::string> wait_for_export(OrvoAudioEngine* engine) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    OrvoAudioEngineUpdates* list = orvo_audio_engine_update(engine);
+    std::optional<std::pair<std::string, std::string>> finished;
+    for (uint64_t i = 0; i < orvo_audio_engine_updates_get_size(list); ++i) {
+      OrvoAudioEngineUpdate* update = orvo_audio_engine_update_copy_at_index(list, i);
+      if (update->type == ORVO_UPDATE_EXPORT_FINISHED) {
+        finished.emplace(update->a.text != nullptr ? update->a.text : "",
+                         update->b.text != nullptr ? update->b.text : "");
+      }
+      orvo_audio_engine_update_release(update);
+    }
+    orvo_audio_engine_updates_release(list);
+    if (finished) {
+      return *finished;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ADD_FAILURE() << "the export did not finish in time";
+  return {};
+}
+
+std::string copy_warnings(OrvoAudioEngine* engine) {
+  char* text = orvo_audio_engine_copy_export_warnings(engine);
+  std::string copy = text;
+  orvo_c_string_release(text);
+  return copy;
+}
+
+TEST_F(EngineInterface, ExportsAnEpisodeWithItsDetailsAndReportsTheWarnings) {
+  const auto file = make_wav("voice.wav", 48000 * 30, 500);
+  import(file);
+  orvo_audio_engine_prepare_audio_io(engine, device_block, 1, 2, nullptr, rate);
+  OrvoPlaybackSequence* sequence = orvo_playback_sequence_create(1);
+  ASSERT_TRUE(orvo_playback_sequence_add_clip(sequence, 0, file.c_str(), engine, 0, 0, 30, 0, 0));
+  orvo_audio_engine_take_and_reset_playback_sequence(engine, sequence);
+  render(device_block);  // the audio thread takes the sequence
+
+  OrvoEpisodeTag* episode = orvo_episode_tag_create();
+  const std::pair<uint32_t, const char*> fields[] = {
+      {ORVO_EPISODE_TITLE, "Pilot"},       {ORVO_EPISODE_SHOW, "The Show"},
+      {ORVO_EPISODE_NUMBER, "1"},          {ORVO_EPISODE_SEASON, "2"},
+      {ORVO_EPISODE_YEAR, "2026"},         {ORVO_EPISODE_DESCRIPTION, "About it."},
+      {ORVO_EPISODE_GENRE, "Talk"},        {ORVO_EPISODE_LANGUAGE, "deu"},
+      {ORVO_EPISODE_COVER_IMAGE_PATH, ""}, {99, "ignored"}};
+  for (const auto& [field, text] : fields) {
+    orvo_episode_tag_set_text(episode, field, text);
+  }
+  OrvoChapterSequence* chapters = orvo_chapter_sequence_create();
+  orvo_chapter_sequence_add_chapter_with_details(chapters, "Start", 0.0, "https://example.org",
+                                                 (folder / "missing.png").c_str());
+  orvo_chapter_sequence_add_chapter_with_details(chapters, "Middle", 12.0, nullptr, nullptr);
+  orvo_chapter_sequence_add_chapter(chapters, "End", 24.0);
+  const auto path = folder / "pilot.mp3";
+  OrvoExportSettings settings{};
+  settings.path = path.c_str();
+  settings.is_mp3 = 1;
+  settings.mp3_bitrate_kbps = 96;
+  settings.json_chapters = 1;
+  settings.chapters = chapters;
+  settings.episode = episode;
+  orvo_audio_engine_export(engine, &settings);
+  orvo_chapter_sequence_release(chapters);  // copied by the call
+  orvo_episode_tag_release(episode);
+  const auto [finished_path, error] = wait_for_export(engine);
+  EXPECT_EQ(finished_path, path.string());
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(copy_warnings(engine),
+            "The chapter \"End\" at 0:24.000 lasts 0:06.000, less than 10 seconds.\n"
+            "The image of the chapter \"Start\", " +
+                (folder / "missing.png").string() + ", is missing; the export leaves it out.");
+
+  const auto probed =
+      halvory::testing::run_and_capture({"ffprobe", "-v", "error", "-show_format", "-show_streams",
+                                         "-show_chapters", "-of", "json", path.string()});
+  ASSERT_EQ(probed.exit_status, 0);
+  const auto json = nlohmann::json::parse(probed.output);
+  const auto& tags = json.at("format").at("tags");
+  EXPECT_EQ(tags.at("title"), "Pilot");
+  EXPECT_EQ(tags.at("album"), "The Show");
+  EXPECT_EQ(tags.at("genre"), "Talk");
+  EXPECT_EQ(tags.at("language"), "deu");
+  EXPECT_EQ(json.at("streams").at(0).at("bit_rate"), "96000");
+  EXPECT_EQ(json.at("chapters").size(), 3u);
+  std::ifstream chapters_file(folder / "pilot.chapters.json");
+  const auto listed = nlohmann::json::parse(chapters_file);
+  ASSERT_EQ(listed.at("chapters").size(), 3u);
+  EXPECT_EQ(listed["chapters"][0].at("url"), "https://example.org");
+  EXPECT_EQ(listed["chapters"][2].at("endTime"), 30.0);
+
+  // The older call stays a plain export: no details, no warnings, the bit rate as ever.
+  const auto plain = folder / "plain.mp3";
+  orvo_audio_engine_export_to_file(engine, plain.c_str(), 1, 2, 48000, 256, nullptr, nullptr);
+  EXPECT_EQ(wait_for_export(engine).second, "");
+  EXPECT_EQ(copy_warnings(engine), "");
+  const auto plain_probe = halvory::testing::run_and_capture(
+      {"ffprobe", "-v", "error", "-show_streams", "-of", "json", plain.string()});
+  EXPECT_EQ(nlohmann::json::parse(plain_probe.output).at("streams").at(0).at("bit_rate"), "128000");
+  EXPECT_NE(std::string(read_bytes(plain).data(), 3), "ID3");
 }
 
 }  // namespace

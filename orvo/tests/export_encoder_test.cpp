@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "fixture_files.h"
 
 namespace orvo {
 namespace {
@@ -57,6 +62,29 @@ TEST(ExportEncoder, Rf64BeginsWhereTheRiffSizeFieldWouldOverflow) {
   EXPECT_FALSE(wav_needs_rf64(stereo_frames, 2));
   EXPECT_TRUE(wav_needs_rf64(stereo_frames + 1, 2));
   EXPECT_TRUE(wav_needs_rf64(std::numeric_limits<std::uint64_t>::max(), 2));
+}
+
+TEST(ExportEncoder, WavInfoChunkGoesIntoEitherContainer) {
+  halvory::testing::TemporaryFolder folder("wav-info");
+  EpisodeTag episode;
+  episode.title = "Pilot";
+  episode.show = "The Show";
+  const std::vector<float> samples(2 * 4800, 0.25f);
+  // The larger bound starts an RF64 file, which libsndfile writes as plain RIFF when it fits.
+  for (const std::uint64_t most_frames : {std::uint64_t{4800}, std::uint64_t{1} << 40}) {
+    SCOPED_TRACE(most_frames);
+    const auto path = folder / ("out-" + std::to_string(most_frames) + ".wav");
+    auto encoder = open_wav_encoder(path, 2, 48000, most_frames, &episode);
+    encoder->encode(samples);
+    encoder->finish();
+    const auto probed = halvory::testing::run_and_capture(
+        {"ffprobe", "-v", "error", "-show_format", "-show_streams", "-of", "json", path.string()});
+    ASSERT_EQ(probed.exit_status, 0);
+    const auto json = nlohmann::json::parse(probed.output);
+    EXPECT_EQ(json.at("format").at("tags").at("title"), "Pilot");
+    EXPECT_EQ(json.at("format").at("tags").at("artist"), "The Show");
+    EXPECT_EQ(json.at("streams").at(0).at("duration_ts"), 4800);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "orvo.h"
 #include "orvo/engine/audio_engine.h"
 #include "orvo/export/chapter_sequence.h"
+#include "orvo/export/episode_tag.h"
 #include "orvo/loudness/loudness_meter.h"
 
 // The interface's view of the device: the audio-thread context and the device's frames in the
@@ -36,6 +37,10 @@ struct OrvoPlaybackSequence {
 
 struct OrvoChapterSequence {
   orvo::ChapterSequence chapters;
+};
+
+struct OrvoEpisodeTag {
+  orvo::EpisodeTag tag;
 };
 
 struct OrvoPluginSubstitutionMap {

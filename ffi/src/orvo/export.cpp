@@ -19,6 +19,103 @@ void orvo_chapter_sequence_release(OrvoChapterSequence* chapters) {
   delete chapters;
 }
 
+void orvo_chapter_sequence_add_chapter_with_details(OrvoChapterSequence* chapters,
+                                                    const char* title, double start_seconds,
+                                                    const char* url, const char* image_path) {
+  chapters->chapters.add_chapter(std::string(orvo::ffi::utf8_or_empty(title)), start_seconds,
+                                 std::string(orvo::ffi::utf8_or_empty(url)),
+                                 std::filesystem::path(orvo::ffi::utf8_or_empty(image_path)));
+}
+
+OrvoEpisodeTag* orvo_episode_tag_create(void) {
+  return new OrvoEpisodeTag();
+}
+
+void orvo_episode_tag_set_text(OrvoEpisodeTag* tag, uint32_t field, const char* value) {
+  std::string text(orvo::ffi::utf8_or_empty(value));
+  orvo::EpisodeTag& episode = tag->tag;
+  switch (field) {
+    case ORVO_EPISODE_TITLE:
+      episode.title = std::move(text);
+      break;
+    case ORVO_EPISODE_SHOW:
+      episode.show = std::move(text);
+      break;
+    case ORVO_EPISODE_NUMBER:
+      episode.episode_number = std::move(text);
+      break;
+    case ORVO_EPISODE_SEASON:
+      episode.season = std::move(text);
+      break;
+    case ORVO_EPISODE_YEAR:
+      episode.year = std::move(text);
+      break;
+    case ORVO_EPISODE_DESCRIPTION:
+      episode.description = std::move(text);
+      break;
+    case ORVO_EPISODE_GENRE:
+      episode.genre = std::move(text);
+      break;
+    case ORVO_EPISODE_LANGUAGE:
+      episode.language = std::move(text);
+      break;
+    case ORVO_EPISODE_COVER_IMAGE_PATH:
+      episode.cover_image = std::filesystem::path(text);
+      break;
+    default:
+      break;
+  }
+}
+
+void orvo_episode_tag_release(OrvoEpisodeTag* tag) {
+  delete tag;
+}
+
+void orvo_audio_engine_export(OrvoAudioEngine* engine, const OrvoExportSettings* settings) {
+  if (engine == nullptr || settings == nullptr) {
+    return;
+  }
+  const std::unordered_map<void*, void*> none;
+  orvo::ExportRequest request;
+  request.path = std::filesystem::path(orvo::ffi::utf8_or_empty(settings->path));
+  request.is_mp3 = settings->is_mp3 != 0;
+  if (settings->channel_count != 0) {
+    request.channel_count =
+        static_cast<uint16_t>(std::min<uint32_t>(settings->channel_count, 65535));
+  }
+  if (settings->sample_rate != 0) {
+    request.sample_rate = settings->sample_rate;
+  }
+  if (settings->buffer_size != 0) {
+    request.block_size = settings->buffer_size;
+  }
+  if (settings->mp3_bitrate_kbps != 0) {
+    request.mp3_kbps = settings->mp3_bitrate_kbps;
+  }
+  request.mp3_variable = settings->mp3_vbr != 0;
+  request.json_chapters = settings->json_chapters != 0;
+  if (settings->chapters != nullptr) {
+    request.chapters = settings->chapters->chapters;
+  }
+  if (settings->episode != nullptr) {
+    request.episode = settings->episode->tag;
+  }
+  if (settings->has_loudness_target != 0) {
+    request.loudness = orvo::LoudnessTarget{settings->target_lufs, settings->true_peak_dbtp};
+  }
+  engine->engine.export_episode(
+      std::move(request), settings->substitutions ? settings->substitutions->copies : none,
+      settings->second_pass_substitutions ? settings->second_pass_substitutions->copies : none);
+}
+
+char* orvo_audio_engine_copy_export_warnings(OrvoAudioEngine* engine) {
+  std::string text;
+  for (const std::string& warning : engine->engine.last_export_warnings()) {
+    text += text.empty() ? warning : "\n" + warning;
+  }
+  return orvo::ffi::copy_out(text);
+}
+
 void orvo_audio_engine_export_to_file(OrvoAudioEngine* engine, const char* path, uint8_t is_mp3,
                                       uint32_t channel_count, uint32_t sample_rate,
                                       uint32_t buffer_size, const OrvoChapterSequence* chapters,

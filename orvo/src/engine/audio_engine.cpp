@@ -334,15 +334,14 @@ void AudioEngine::export_to_file(const std::filesystem::path& path, bool is_mp3,
                                  std::uint16_t channels, std::uint32_t sample_rate,
                                  std::uint32_t block_size, std::optional<ChapterSequence> chapters,
                                  const std::unordered_map<void*, void*>& substitutions) {
-  auto offline = make_offline_renderer(channels, sample_rate, block_size, substitutions);
-  if (chapters) {
-    chapters->finalise(offline->current_sequence()->length());
-  }
-  if (!exporter_.send(export_command::Start{std::move(offline), std::move(chapters), path, is_mp3,
-                                            channels, sample_rate, block_size, std::nullopt,
-                                            nullptr})) {
-    log_line("[ERROR] failed to send command: the export worker has ended");
-  }
+  ExportRequest request;
+  request.path = path;
+  request.is_mp3 = is_mp3;
+  request.channel_count = channels;
+  request.sample_rate = sample_rate;
+  request.block_size = block_size;
+  request.chapters = std::move(chapters);
+  export_episode(std::move(request), substitutions);
 }
 
 void AudioEngine::export_to_file_at_loudness(const std::filesystem::path& path, bool is_mp3,
@@ -352,14 +351,42 @@ void AudioEngine::export_to_file_at_loudness(const std::filesystem::path& path, 
                                              LoudnessTarget target,
                                              const std::unordered_map<void*, void*>& measuring,
                                              const std::unordered_map<void*, void*>& writing) {
-  auto measured = make_offline_renderer(channels, sample_rate, block_size, measuring);
-  auto written = make_offline_renderer(channels, sample_rate, block_size, writing);
-  if (chapters) {
-    chapters->finalise(measured->current_sequence()->length());
+  ExportRequest request;
+  request.path = path;
+  request.is_mp3 = is_mp3;
+  request.channel_count = channels;
+  request.sample_rate = sample_rate;
+  request.block_size = block_size;
+  request.chapters = std::move(chapters);
+  request.loudness = target;
+  export_episode(std::move(request), measuring, writing);
+}
+
+void AudioEngine::export_episode(ExportRequest request,
+                                 const std::unordered_map<void*, void*>& substitutions,
+                                 const std::unordered_map<void*, void*>& writing) {
+  export_command::Start start;
+  start.renderer = make_offline_renderer(request.channel_count, request.sample_rate,
+                                         request.block_size, substitutions);
+  if (request.loudness) {
+    start.writing_renderer = make_offline_renderer(request.channel_count, request.sample_rate,
+                                                   request.block_size, writing);
   }
-  if (!exporter_.send(export_command::Start{std::move(measured), std::move(chapters), path, is_mp3,
-                                            channels, sample_rate, block_size, target,
-                                            std::move(written)})) {
+  if (request.chapters) {
+    request.chapters->finalise(start.renderer->current_sequence()->length());
+  }
+  start.chapters = std::move(request.chapters);
+  start.path = std::move(request.path);
+  start.is_mp3 = request.is_mp3;
+  start.channel_count = request.channel_count;
+  start.sample_rate = request.sample_rate;
+  start.block_size = request.block_size;
+  start.loudness = request.loudness;
+  start.episode = std::move(request.episode);
+  start.mp3_kbps = request.mp3_kbps;
+  start.mp3_variable = request.mp3_variable;
+  start.json_chapters = request.json_chapters;
+  if (!exporter_.send(std::move(start))) {
     log_line("[ERROR] failed to send command: the export worker has ended");
   }
 }
@@ -396,12 +423,15 @@ void AudioEngine::drain_export_results() {
       if (completed->loudness) {
         loudness_report_ = completed->loudness;  // in place before anyone hears of the end
       }
+      export_warnings_ = completed->warnings;
       updates_.emplace_back(
           engine_update::ExportFinished{completed->path.string(), completed->error});
     } else if (const auto* failed = std::get_if<export_result::FailedToStart>(&*result)) {
+      export_warnings_.clear();
       // Reported as finished too, so that whoever waits for the export stops waiting.
       updates_.emplace_back(engine_update::ExportFinished{"", failed->error});
     } else if (std::holds_alternative<export_result::Cancelled>(*result)) {
+      export_warnings_.clear();
       updates_.emplace_back(engine_update::ExportFinished{"", std::nullopt});
     } else if (const auto* measured = std::get_if<export_result::Measured>(&*result)) {
       if (measured->loudness) {

@@ -13,8 +13,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "export/artwork.h"
 #include "export/chapter_tag.h"
+#include "export/chapters_json.h"
 #include "export/export_encoder.h"
+#include "orvo/export/export_checks.h"
 #include "orvo/log.h"
 #include "orvo/loudness/true_peak_limiter.h"
 #include "orvo/realtime/scoped_flush_denormals.h"
@@ -163,6 +166,7 @@ struct RunningExport {
   std::vector<float> batch;  // rendered samples not yet handed on
   std::vector<float> limited;
   int steps_since_progress = 0;
+  std::vector<std::string> warnings;
 };
 
 constexpr int progress_interval = 64;  // steps of 32 frames between progress reports
@@ -170,9 +174,55 @@ constexpr int progress_interval = 64;  // steps of 32 frames between progress re
 std::unique_ptr<PipelinedEncoder> open_encoder(const export_command::Start& command,
                                                const std::filesystem::path& path, double length) {
   return std::make_unique<PipelinedEncoder>(
-      command.is_mp3 ? open_mp3_encoder(path, command.channel_count, command.sample_rate)
+      command.is_mp3 ? open_mp3_encoder(path, command.channel_count, command.sample_rate,
+                                        command.mp3_kbps, command.mp3_variable)
                      : open_wav_encoder(path, command.channel_count, command.sample_rate,
-                                        most_export_frames(length, command.sample_rate)));
+                                        most_export_frames(length, command.sample_rate),
+                                        command.episode ? &*command.episode : nullptr));
+}
+
+bool file_exists(const std::filesystem::path& path) {
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(path, ignored);
+}
+
+std::vector<std::string> warnings_for(const export_command::Start& command, double length) {
+  const ExportCheckOptions options{command.is_mp3, command.json_chapters,
+                                   command.episode ? &*command.episode : nullptr};
+  return export_warnings(command.chapters.value_or(ChapterSequence()), length, options,
+                         file_exists);
+}
+
+// The images the tag and the chapters file take, read and scaled once for both. A missing file
+// was already warned of; one that cannot be read is left out with a warning of its own.
+TagArtwork read_artwork(const export_command::Start& settings, std::vector<std::string>& warnings) {
+  TagArtwork artwork;
+  const bool writes_tag = settings.is_mp3;
+  if (writes_tag && settings.episode && !settings.episode->cover_image.empty() &&
+      file_exists(settings.episode->cover_image)) {
+    try {
+      artwork.cover = cover_artwork(settings.episode->cover_image);
+    } catch (const std::exception& error) {
+      warnings.push_back(std::string("The cover image could not be read (") + error.what() +
+                         "); the export leaves it out.");
+    }
+  }
+  if (!settings.chapters || !(writes_tag || settings.json_chapters)) {
+    return artwork;
+  }
+  for (const ChapterEntry& entry : settings.chapters->entries()) {
+    std::optional<Artwork> image;
+    if (!entry.image.empty() && file_exists(entry.image)) {
+      try {
+        image = chapter_artwork(entry.image);
+      } catch (const std::exception& error) {
+        warnings.push_back("The image of the chapter \"" + entry.title + "\" could not be read (" +
+                           error.what() + "); the export leaves it out.");
+      }
+    }
+    artwork.chapters.push_back(std::move(image));
+  }
+  return artwork;
 }
 
 std::optional<RunningExport> start(export_command::Start& command, ResultChannel& results) {
@@ -199,6 +249,7 @@ std::optional<RunningExport> start(export_command::Start& command, ResultChannel
   }
   running.context.emplace(command.sample_rate, command.block_size, command.channel_count);
   running.renderer = command.renderer;
+  running.warnings = warnings_for(command, running.length);
   running.settings = std::move(command);
   log_line("[DEBUG] export started");
   results.send(export_result::Started{});
@@ -302,11 +353,17 @@ void finish(RunningExport& running, ResultChannel& results) {
   }
   const auto& settings = running.settings;
   const std::filesystem::path& written = running.partial ? running.partial->path() : settings.path;
-  if (!error && settings.chapters && settings.is_mp3) {
+  const ChapterSequence* chapters = settings.chapters ? &*settings.chapters : nullptr;
+  const EpisodeTag* episode = settings.episode ? &*settings.episode : nullptr;
+  TagArtwork artwork;
+  if (!error && (settings.is_mp3 || settings.json_chapters)) {
+    artwork = read_artwork(settings, running.warnings);
+  }
+  if (!error && settings.is_mp3 && (chapters != nullptr || episode != nullptr)) {
     try {
-      write_chapter_tag(written, *settings.chapters);
+      write_mp3_tag(written, chapters, episode, artwork);
     } catch (const std::exception& failure) {
-      if (settings.chapters->entries().empty()) {
+      if (!has_tag_content(chapters, episode)) {
         log_line(std::string("[DEBUG] id3 tag not exported: ") + failure.what());
       } else {
         error = failure.what();
@@ -327,8 +384,19 @@ void finish(RunningExport& running, ResultChannel& results) {
       error = failure.what();  // the partial file goes with the running export
     }
   }
+  if (!error && settings.json_chapters) {
+    try {
+      write_chapters_json(settings.path, chapters != nullptr ? *chapters : ChapterSequence(),
+                          artwork.chapters);
+    } catch (const std::exception& failure) {
+      error = failure.what();
+    }
+  }
+  for (const std::string& warning : running.warnings) {
+    log_line("[WARN] export: " + warning);
+  }
   log_line(error ? "[ERROR] export completed with error: " + *error : "[DEBUG] export completed");
-  results.send(export_result::Completed{settings.path, error, loudness});
+  results.send(export_result::Completed{settings.path, error, loudness, running.warnings});
 }
 
 // Renders one step of 32 frames and hands them on; answers whether the pass reached the end.

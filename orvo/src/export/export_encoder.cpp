@@ -39,15 +39,30 @@ void create_parent_folders(const std::filesystem::path& path) {
 
 class Mp3Encoder final : public ExportEncoder {
  public:
-  Mp3Encoder(const std::filesystem::path& path, std::uint16_t channels, std::uint32_t sample_rate)
+  Mp3Encoder(const std::filesystem::path& path, std::uint16_t channels, std::uint32_t sample_rate,
+             std::uint32_t kbps, bool variable)
       : lame_(lame_init()) {
+    if (!is_mp3_bitrate(kbps)) {
+      if (lame_ != nullptr) {
+        lame_close(lame_);
+      }
+      throw std::runtime_error("unsupported MP3 bit rate: " + std::to_string(kbps) + " kbit/s");
+    }
     if (lame_ == nullptr) {
       throw std::runtime_error("failed to create LAME context");
     }
     lame_set_num_channels(lame_, channels);
     lame_set_in_samplerate(lame_, static_cast<int>(sample_rate));
     lame_set_out_samplerate(lame_, static_cast<int>(sample_rate));
-    lame_set_VBR(lame_, vbr_off);
+    if (variable) {
+      // ABR: the chosen rate is the file's mean, so its size is what the rate promises; the
+      // Xing/LAME frame still counts the frames for an exact duration.
+      lame_set_VBR(lame_, vbr_abr);
+      lame_set_VBR_mean_bitrate_kbps(lame_, static_cast<int>(kbps));
+    } else {
+      lame_set_VBR(lame_, vbr_off);
+      lame_set_brate(lame_, static_cast<int>(kbps));
+    }
     lame_set_bWriteVbrTag(lame_, 1);
     if (lame_init_params(lame_) < 0) {
       lame_close(lame_);
@@ -124,7 +139,7 @@ class Mp3Encoder final : public ExportEncoder {
 class WavEncoder final : public ExportEncoder {
  public:
   WavEncoder(const std::filesystem::path& path, std::uint16_t channels, std::uint32_t sample_rate,
-             std::uint64_t most_frames) {
+             std::uint64_t most_frames, const EpisodeTag* episode) {
     create_parent_folders(path);
     SF_INFO info{};
     info.samplerate = static_cast<int>(sample_rate);
@@ -139,6 +154,9 @@ class WavEncoder final : public ExportEncoder {
     }
     if (rf64) {
       sf_command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+    }
+    if (episode != nullptr) {
+      write_info(*episode);
     }
   }
 
@@ -168,6 +186,27 @@ class WavEncoder final : public ExportEncoder {
   }
 
  private:
+  // Set before the first samples, libsndfile writes the strings as a LIST/INFO chunk ahead of
+  // the data: INAM title, IART and IPRD the show (artist and album), ICMT description, IGNR
+  // genre, ICRD year, ITRK episode number. Season and language have no INFO field.
+  void write_info(const EpisodeTag& episode) {
+    const std::pair<int, const std::string*> fields[] = {
+        {SF_STR_TITLE, &episode.title},
+        {SF_STR_ARTIST, &episode.show},
+        {SF_STR_ALBUM, &episode.show},
+        {SF_STR_COMMENT, &episode.description},
+        {SF_STR_GENRE, &episode.genre},
+        {SF_STR_DATE, &episode.year},
+        {SF_STR_TRACKNUMBER, &episode.episode_number}};
+    for (const auto& [field, text] : fields) {
+      if (!text->empty() && sf_set_string(file_, field, text->c_str()) != 0) {
+        const std::string error = sf_strerror(file_);
+        sf_close(std::exchange(file_, nullptr));
+        throw std::runtime_error("unable to write the WAV file's INFO chunk: " + error);
+      }
+    }
+  }
+
   SNDFILE* file_ = nullptr;
   std::vector<std::int16_t> pcm_;
 };
@@ -189,15 +228,21 @@ bool wav_needs_rf64(std::uint64_t frames, std::uint16_t channels) {
   return frames > (riff_limit - wav_header_room) / bytes_per_frame;
 }
 
+bool is_mp3_bitrate(std::uint32_t kbps) {
+  return kbps == 64 || kbps == 96 || kbps == 128 || kbps == 160 || kbps == 192;
+}
+
 std::unique_ptr<ExportEncoder> open_mp3_encoder(const std::filesystem::path& path,
-                                                std::uint16_t channels, std::uint32_t sample_rate) {
-  return std::make_unique<Mp3Encoder>(path, channels, sample_rate);
+                                                std::uint16_t channels, std::uint32_t sample_rate,
+                                                std::uint32_t kbps, bool variable) {
+  return std::make_unique<Mp3Encoder>(path, channels, sample_rate, kbps, variable);
 }
 
 std::unique_ptr<ExportEncoder> open_wav_encoder(const std::filesystem::path& path,
                                                 std::uint16_t channels, std::uint32_t sample_rate,
-                                                std::uint64_t most_frames) {
-  return std::make_unique<WavEncoder>(path, channels, sample_rate, most_frames);
+                                                std::uint64_t most_frames,
+                                                const EpisodeTag* episode) {
+  return std::make_unique<WavEncoder>(path, channels, sample_rate, most_frames, episode);
 }
 
 }  // namespace orvo

@@ -5,6 +5,8 @@
 #include <memory>
 #include <span>
 
+#include "orvo/export/episode_tag.h"
+
 namespace orvo {
 
 // Turns rendered samples (interleaved, the export's channel count) into an output file.
@@ -25,13 +27,20 @@ std::uint64_t most_export_frames(double length, std::uint32_t sample_rate);
 // file in 32 bits. Below that a plain PCM header is written, which every reader takes.
 bool wav_needs_rf64(std::uint64_t frames, std::uint16_t channels);
 
-// Open an MP3 (LAME, constant bit rate) or 16-bit WAV encoder writing to `path`, creating its
-// folders. A WAV encoder picks its container for at most `most_frames` frames, which it must not
-// exceed. Throws std::runtime_error when it cannot start.
+// Whether LAME takes `kbps` as an export's MP3 bit rate: 64, 96, 128, 160 or 192.
+bool is_mp3_bitrate(std::uint32_t kbps);
+
+// Open an MP3 (LAME; constant bit rate, or an average rate of `kbps` when `variable`) or 16-bit
+// WAV encoder writing to `path`, creating its folders. A WAV encoder picks its container for at
+// most `most_frames` frames, which it must not exceed, and writes `episode`'s texts into a
+// LIST/INFO chunk before the samples when it has any. Throws std::runtime_error when it cannot
+// start.
 std::unique_ptr<ExportEncoder> open_mp3_encoder(const std::filesystem::path& path,
-                                                std::uint16_t channels, std::uint32_t sample_rate);
+                                                std::uint16_t channels, std::uint32_t sample_rate,
+                                                std::uint32_t kbps = 128, bool variable = false);
 std::unique_ptr<ExportEncoder> open_wav_encoder(const std::filesystem::path& path,
                                                 std::uint16_t channels, std::uint32_t sample_rate,
-                                                std::uint64_t most_frames);
+                                                std::uint64_t most_frames,
+                                                const EpisodeTag* episode = nullptr);
 
 }  // namespace orvo

@@ -103,6 +103,13 @@ class AudioEngine {
                                   LoudnessTarget target,
                                   const std::unordered_map<void*, void*>& measuring,
                                   const std::unordered_map<void*, void*>& writing);
+  // Renders the current sequence offline into `request.path`, the plugins running as the copies
+  // in `substitutions`; with a loudness target as export_to_file_at_loudness, the second
+  // rendering with those in `writing`. Ends with ExportFinished; the warnings are in place then.
+  void export_episode(ExportRequest request, const std::unordered_map<void*, void*>& substitutions,
+                      const std::unordered_map<void*, void*>& writing = {});
+  // What the last export that completed left out or could not honour, one text each.
+  const std::vector<std::string>& last_export_warnings() const { return export_warnings_; }
   // Renders the current sequence offline and measures it, writing nothing; ends with
   // LoudnessMeasured. Progress arrives as ExportProgress. cancel_export() stops it.
   void measure_loudness(std::uint16_t channels, std::uint32_t sample_rate, std::uint32_t block_size,
@@ -175,6 +182,7 @@ class AudioEngine {
   AudioImporter importer_;
   AudioExporter exporter_;
   std::optional<LoudnessReport> loudness_report_;
+  std::vector<std::string> export_warnings_;
 };
 
 }  // namespace orvo

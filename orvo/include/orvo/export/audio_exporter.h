@@ -7,10 +7,12 @@
 #include <string>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include "halvory/channel.h"
 #include "orvo/engine/audio_renderer.h"
 #include "orvo/export/chapter_sequence.h"
+#include "orvo/export/episode_tag.h"
 #include "orvo/loudness/loudness_meter.h"
 
 namespace orvo {
@@ -34,6 +36,21 @@ struct LoudnessReport {
 // Below the ceiling the gain alone may reach: room for what the encoder adds to the peaks.
 double loudness_headroom_db(bool is_mp3);
 
+// An export as the engine takes it: where, how it is encoded, and what it carries.
+struct ExportRequest {
+  std::filesystem::path path;
+  bool is_mp3 = true;
+  std::uint16_t channel_count = 2;
+  std::uint32_t sample_rate = 48000;
+  std::uint32_t block_size = 256;
+  std::uint32_t mp3_kbps = 128;  // 64, 96, 128, 160 or 192; others fail to start
+  bool mp3_variable = false;
+  bool json_chapters = false;
+  std::optional<ChapterSequence> chapters;  // the engine finalises them to the project's length
+  std::optional<EpisodeTag> episode;
+  std::optional<LoudnessTarget> loudness;  // two renderings, the second into the file
+};
+
 namespace export_command {
 struct Start {
   std::shared_ptr<AudioRenderer> renderer;  // the export's own, offline
@@ -49,6 +66,13 @@ struct Start {
   // a file beside `path` that takes its name once complete and measured.
   std::optional<LoudnessTarget> loudness;
   std::shared_ptr<AudioRenderer> writing_renderer;
+  // The episode's texts and cover: the MP3 file's tag, or a WAV file's INFO chunk.
+  std::optional<EpisodeTag> episode;
+  std::uint32_t mp3_kbps = 128;  // 64, 96, 128, 160 or 192
+  bool mp3_variable = false;     // an average bit rate of mp3_kbps rather than a constant one
+  // Also write "<name>.chapters.json" (Podcasting 2.0) and its chapter images beside the file
+  // once the export succeeded.
+  bool json_chapters = false;
 };
 // Renders offline and only measures.
 struct Measure {
@@ -76,6 +100,7 @@ struct Completed {
   std::filesystem::path path;
   std::optional<std::string> error;
   std::optional<LoudnessReport> loudness;  // of an export with a target that succeeded
+  std::vector<std::string> warnings;       // what the export left out or could not honour
 };
 struct Cancelled {};
 // A measurement ended: its report, or why there is none ("cancelled" when it was).
@@ -90,8 +115,8 @@ using ExportResult =
                  export_result::Completed, export_result::Cancelled, export_result::Measured>;
 
 // The export worker thread: renders a project offline, 32 frames at a time, into an MP3 file with
-// a chapter tag or a 16-bit WAV file, reporting progress after every step. With a loudness
-// target the progress runs over both renderings, the first to half the total.
+// the episode's and the chapters' tag or a 16-bit WAV file, reporting progress after every step.
+// With a loudness target the progress runs over both renderings, the first to half the total.
 class AudioExporter {
  public:
   // Starts the worker; throws std::system_error when it cannot.
