@@ -195,9 +195,9 @@ void ProjectSession::Export(const ExportRequest& request) {
   }
   if (export_requested_ || export_progress_ != -1) {
     Notify(SessionNotice::Kind::Warning,
-           waiting_export_ || waiting_measurement_ ? "An export is already waiting for audio files."
-           : measuring_ ? "The loudness is being measured; export once it is done."
-                        : "An export is already running.");
+           waiting_export_ ? "An export is already waiting for audio files."
+           : measuring_    ? "The loudness is being measured; export once it is done."
+                           : "An export is already running.");
     return;
   }
   // A file of a project just opened or imported may still be reading: the renderer would take

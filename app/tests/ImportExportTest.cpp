@@ -397,7 +397,7 @@ class ImportExportTest : public QObject {
     shell.session().MeasureLoudness(44100, 2);
     shell.session().Export({(folder / "meanwhile.wav").string(), false, 44100, 2});
     QCOMPARE(prompts.last().at(1).toString(),
-             QString("An export is already waiting for audio files."));
+             QString("The loudness is being measured; export once it is done."));
     QVERIFY(QTest::qWaitFor(
         [&] {
           return shell.session().ExportProgress() == -1 && shell.session().LastLoudnessReport();
@@ -407,8 +407,19 @@ class ImportExportTest : public QObject {
     QVERIFY(!report.written);
     QVERIFY(std::abs(report.mix.integrated_lufs - expected->integrated_lufs) <= 0.1);
     QVERIFY(std::abs(report.mix.true_peak_dbtp - expected->true_peak_dbtp) <= 0.2);
-    QVERIFY(std::filesystem::is_empty(folder.path()) ||
-            !std::filesystem::exists(folder / "meanwhile.wav"));
+    QVERIFY(!std::filesystem::exists(folder / "meanwhile.wav"));
+
+    // Playing, the master's loudness is read live; stopped, there is none.
+    QCOMPARE(shell.session().MasterLoudness().momentary_lufs, Loudness::none);
+    shell.project().SetPlayheadPositionInSeconds(0);
+    shell.project().startPlayback();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return orvo_audio_engine_get_playhead_position(&shell.engine()) > 1.0; }, 10000));
+    const LiveLoudness live = shell.session().MasterLoudness();
+    QVERIFY2(live.momentary_lufs > -40 && live.momentary_lufs < 0,
+             qPrintable(QString::number(live.momentary_lufs)));
+    shell.session().StopPlayback();
+    QCOMPARE(shell.session().MasterLoudness().short_term_lufs, Loudness::none);
 
     // Cancelled while it runs, it says so.
     shell.project().resetProject();
