@@ -348,6 +348,11 @@ void ProjectSession::HandleExportFinished(const std::string& reported_path,
     Notify(SessionNotice::Kind::TransientInfo, "Project exported to '" + path + "'.");
     return;
   }
+  if (!std::isfinite(report->written->integrated_lufs)) {
+    Notify(SessionNotice::Kind::TransientInfo,
+           "Project exported to '" + path + "'; the mix is silent, so no gain was applied.");
+    return;
+  }
   Notify(SessionNotice::Kind::TransientInfo,
          "Project exported to '" + path + "' at " + describe_loudness(*report->written) + ".");
   for (const std::string& warning : loudness_warnings(*report)) {
@@ -369,7 +374,9 @@ void ProjectSession::HandleLoudnessMeasured(const std::string& error) {
            "Loudness Measurement Failed");
   } else if (const std::optional<LoudnessReport> report = LastLoudnessReport()) {
     Notify(SessionNotice::Kind::TransientInfo,
-           "The mix measures " + describe_loudness(report->mix) + ".");
+           std::isfinite(report->mix.integrated_lufs)
+               ? "The mix measures " + describe_loudness(report->mix) + "."
+               : std::string("The mix is silent."));
   }
 }
 

@@ -382,6 +382,29 @@ class ImportExportTest : public QObject {
     }
   }
 
+  // Silence is written as it is, and the message says why.
+  void aSilentMixIsExportedWithoutGain() {
+    const TemporaryFolder folder("normalised-silence");
+    const auto source = folder / "silence.wav";
+    QVERIFY(run_command("sox -n -r 44100 -c 2 -b 16 '" + source.string() + "' trim 0 3"));
+    const auto output = folder / "show.wav";
+    ShellHarness shell;
+    QTRY_VERIFY_WITH_TIMEOUT(orvo_audio_engine_get_sample_rate(&shell.engine()) != 0, 10000);
+    QVERIFY(shell.Import(source, 0, 0.0));
+    QSignalSpy prompts(&shell.project(), &ProjectViewModel::promptMessageOccurred);
+    QSignalSpy finished(&shell.project(), &ProjectViewModel::exportFinished);
+    shell.session().Export({output.string(), false, 44100, 2, LoudnessTarget{}});
+    QVERIFY(finished.wait(60000));
+    const std::optional<LoudnessReport> report = shell.session().LastLoudnessReport();
+    QVERIFY(report && report->written);
+    QCOMPARE(report->gain_db, 0.0);
+    QVERIFY(!std::isfinite(report->written->integrated_lufs));
+    QVERIFY(!report->limiter_engaged);
+    QCOMPARE(prompts.last().at(1).toString(),
+             QString::fromStdString("Project exported to '" + output.string() +
+                                    "'; the mix is silent, so no gain was applied."));
+  }
+
   // A measurement writes nothing, holds up an export meanwhile and can be cancelled.
   void measuringTheMixWritesNothing() {
     const TemporaryFolder folder("measure");
