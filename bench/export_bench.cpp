@@ -1,11 +1,15 @@
 // Exports a project of one clip per given WAV file (one track each) and prints
 // "seconds: N" on standard error: the time from starting the export to its finished record.
-// Used by bench/export_comparison.
-// Usage: export_bench mp3|wav OUTPUT FILE...
+// With --loudness LUFS the export is normalised (both renderings, the limiter where needed and
+// the written file read back and measured); with --measure the mix is only measured, OUTPUT
+// unused, and "realtime: N" (the mix's length over the time) follows. Used by bench/run.
+// Usage: export_bench [--loudness LUFS | --measure] mp3|wav OUTPUT FILE...
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "orvo/engine/audio_engine.h"
@@ -29,8 +33,20 @@ void update_until(AudioEngine& engine, Done done) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::optional<double> loudness;
+  bool measure = false;
+  if (argc > 2 && std::strcmp(argv[1], "--loudness") == 0) {
+    loudness = std::atof(argv[2]);
+    argc -= 2;
+    argv += 2;
+  } else if (argc > 1 && std::strcmp(argv[1], "--measure") == 0) {
+    measure = true;
+    --argc;
+    ++argv;
+  }
   if (argc < 4) {
-    std::fprintf(stderr, "usage: export_bench mp3|wav OUTPUT FILE...\n");
+    std::fprintf(stderr,
+                 "usage: export_bench [--loudness LUFS | --measure] mp3|wav OUTPUT FILE...\n");
     return 2;
   }
   const bool mp3 = std::strcmp(argv[1], "mp3") == 0;
@@ -57,13 +73,29 @@ int main(int argc, char** argv) {
   std::vector<AudioFrame> input(256), output(256);
   context->process(input, output);
 
+  const double length = engine.renderer()->playback_length();
   const auto started = std::chrono::steady_clock::now();
-  engine.export_to_file(argv[2], mp3, 2, rate, 256, std::nullopt, {});
+  if (measure) {
+    engine.measure_loudness(2, rate, 256, {});
+  } else if (loudness) {
+    engine.export_to_file_at_loudness(argv[2], mp3, 2, rate, 256, std::nullopt,
+                                      LoudnessTarget{*loudness, -1.0}, {}, {});
+  } else {
+    engine.export_to_file(argv[2], mp3, 2, rate, 256, std::nullopt, {});
+  }
   update_until(engine, [](const AudioEngineUpdate& u) {
-    return std::holds_alternative<engine_update::ExportFinished>(u);
+    return std::holds_alternative<engine_update::ExportFinished>(u) ||
+           std::holds_alternative<engine_update::LoudnessMeasured>(u);
   });
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::fprintf(stderr, "seconds: %.4f\n", seconds);
+  if (measure) {
+    std::fprintf(stderr, "realtime: %.1f\n", length / seconds);
+  }
+  if (const auto& report = engine.last_loudness_report()) {
+    std::fprintf(stderr, "integrated: %.2f\n",
+                 report->written ? report->written->integrated_lufs : report->mix.integrated_lufs);
+  }
   return 0;
 }

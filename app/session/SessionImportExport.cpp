@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "session/ExportDetails.h"
 #include "session/OwnedText.h"
 #include "session/ProjectSession.h"
 
@@ -195,9 +196,9 @@ void ProjectSession::Export(const ExportRequest& request) {
   }
   if (export_requested_ || export_progress_ != -1) {
     Notify(SessionNotice::Kind::Warning,
-           waiting_export_ || waiting_measurement_ ? "An export is already waiting for audio files."
-           : measuring_ ? "The loudness is being measured; export once it is done."
-                        : "An export is already running.");
+           waiting_export_ ? "An export is already waiting for audio files."
+           : measuring_    ? "The loudness is being measured; export once it is done."
+                           : "An export is already running.");
     return;
   }
   // A file of a project just opened or imported may still be reading: the renderer would take
@@ -285,41 +286,38 @@ void ProjectSession::StartExport() {
   waiting_export_.reset();
   exporting_path_ = request.path;
   exporting_target_ = request.loudness;
-  const std::unique_ptr<OrvoChapterSequence, decltype(&orvo_chapter_sequence_release)> chapters(
-      orvo_chapter_sequence_create(), &orvo_chapter_sequence_release);
-  const std::uint64_t chapter_count = kelto_controller_get_number_of_chapters(controller_);
-  for (std::uint64_t i = 0; i < chapter_count; ++i) {
-    const auto chapter =
-        static_cast<std::uint64_t>(kelto_controller_get_chapter_id_at_index(controller_, i));
-    const std::string title =
-        owned_text(kelto_chapter_copy_title(controller_, chapter), kelto_c_string_release);
-    orvo_chapter_sequence_add_chapter(chapters.get(), title.c_str(),
-                                      kelto_chapter_from_sec(controller_, chapter));
-  }
+  const ExportChapters chapters = export_chapters(*controller_);
+  const ExportEpisode episode = export_episode(*controller_);
   using SubstitutionMap =
       std::unique_ptr<OrvoPluginSubstitutionMap, decltype(&orvo_plugin_substitution_map_release)>;
   const SubstitutionMap substitutions(orvo_plugin_substitution_map_create(),
                                       &orvo_plugin_substitution_map_release);
-  export_plugin_instances_.clear();
-  MakeExportPluginCopies(request.sample_rate, request.channel_count, substitutions.get());
-  if (!request.loudness) {
-    orvo_audio_engine_export_to_file(engine_, request.path.c_str(), request.is_mp3 ? 1 : 0,
-                                     static_cast<std::uint16_t>(request.channel_count),
-                                     static_cast<std::uint32_t>(request.sample_rate),
-                                     export_block_size, chapters.get(), substitutions.get());
-    return;
-  }
-  // The second rendering needs plugins in the state the first one started from: a second set of
+  // A second rendering needs plugins in the state the first one started from: a second set of
   // copies, taken from the live instances as the first was.
   const SubstitutionMap writing(orvo_plugin_substitution_map_create(),
                                 &orvo_plugin_substitution_map_release);
-  MakeExportPluginCopies(request.sample_rate, request.channel_count, writing.get());
-  orvo_audio_engine_export_to_file_at_loudness(
-      engine_, request.path.c_str(), request.is_mp3 ? 1 : 0,
-      static_cast<std::uint32_t>(request.channel_count),
-      static_cast<std::uint32_t>(request.sample_rate), export_block_size, chapters.get(),
-      request.loudness->integrated_lufs, request.loudness->true_peak_dbtp, substitutions.get(),
-      writing.get());
+  export_plugin_instances_.clear();
+  MakeExportPluginCopies(request.sample_rate, request.channel_count, substitutions.get());
+  if (request.loudness) {
+    MakeExportPluginCopies(request.sample_rate, request.channel_count, writing.get());
+  }
+  OrvoExportSettings settings{};
+  settings.path = request.path.c_str();
+  settings.is_mp3 = request.is_mp3 ? 1 : 0;
+  settings.channel_count = static_cast<std::uint32_t>(request.channel_count);
+  settings.sample_rate = static_cast<std::uint32_t>(request.sample_rate);
+  settings.buffer_size = export_block_size;
+  settings.mp3_bitrate_kbps = static_cast<std::uint32_t>(request.mp3_bit_rate);
+  settings.mp3_vbr = request.mp3_variable_bit_rate ? 1 : 0;
+  settings.json_chapters = request.json_chapters ? 1 : 0;
+  settings.has_loudness_target = request.loudness ? 1 : 0;
+  settings.target_lufs = request.loudness.value_or(LoudnessTarget{}).integrated_lufs;
+  settings.true_peak_dbtp = request.loudness.value_or(LoudnessTarget{}).true_peak_dbtp;
+  settings.chapters = chapters.get();
+  settings.episode = episode.get();
+  settings.substitutions = substitutions.get();
+  settings.second_pass_substitutions = request.loudness ? writing.get() : nullptr;
+  orvo_audio_engine_export(engine_, &settings);
 }
 
 void ProjectSession::HandleExportFinished(const std::string& reported_path,
@@ -343,19 +341,27 @@ void ProjectSession::HandleExportFinished(const std::string& reported_path,
     Notify(SessionNotice::Kind::TransientInfo, "Export was cancelled.");
     return;
   }
+  // The figures stay in the status line, with what to look at, until the next message.
+  std::string message = "Project exported to '" + path + "'";
+  std::vector<std::string> warnings = split_lines(
+      owned_text(orvo_audio_engine_copy_export_warnings(engine_), orvo_c_string_release));
   const std::optional<LoudnessReport> report = target ? LastLoudnessReport() : std::nullopt;
-  if (!report || !report->written) {
-    Notify(SessionNotice::Kind::TransientInfo, "Project exported to '" + path + "'.");
-    return;
+  if (report && report->written && !std::isfinite(report->written->integrated_lufs)) {
+    message += "; the mix is silent, so no gain was applied";
+  } else if (report && report->written) {
+    message += " at " + describe_loudness(*report->written);
+    const std::vector<std::string> loudness = loudness_warnings(*report);
+    warnings.insert(warnings.begin(), loudness.begin(), loudness.end());
   }
-  // The figures stay in the status line, with what to listen for, until the next message.
-  std::string message =
-      "Project exported to '" + path + "' at " + describe_loudness(*report->written) + ".";
-  const std::vector<std::string> warnings = loudness_warnings(*report);
+  message += ".";
   for (const std::string& warning : warnings) {
     message += " " + warning;
   }
-  Notify(warnings.empty() ? SessionNotice::Kind::Info : SessionNotice::Kind::Warning, message);
+  const bool lasting = !warnings.empty() || (report && report->written);
+  Notify(!warnings.empty()
+             ? SessionNotice::Kind::Warning
+             : (lasting ? SessionNotice::Kind::Info : SessionNotice::Kind::TransientInfo),
+         message);
 }
 
 void ProjectSession::HandleLoudnessMeasured(const std::string& error) {
@@ -372,7 +378,9 @@ void ProjectSession::HandleLoudnessMeasured(const std::string& error) {
            "Loudness Measurement Failed");
   } else if (const std::optional<LoudnessReport> report = LastLoudnessReport()) {
     Notify(SessionNotice::Kind::TransientInfo,
-           "The mix measures " + describe_loudness(report->mix) + ".");
+           std::isfinite(report->mix.integrated_lufs)
+               ? "The mix measures " + describe_loudness(report->mix) + "."
+               : std::string("The mix is silent."));
   }
 }
 

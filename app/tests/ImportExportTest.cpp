@@ -389,6 +389,29 @@ class ImportExportTest : public QObject {
     }
   }
 
+  // Silence is written as it is, and the message says why.
+  void aSilentMixIsExportedWithoutGain() {
+    const TemporaryFolder folder("normalised-silence");
+    const auto source = folder / "silence.wav";
+    QVERIFY(run_command("sox -n -r 44100 -c 2 -b 16 '" + source.string() + "' trim 0 3"));
+    const auto output = folder / "show.wav";
+    ShellHarness shell;
+    QTRY_VERIFY_WITH_TIMEOUT(orvo_audio_engine_get_sample_rate(&shell.engine()) != 0, 10000);
+    QVERIFY(shell.Import(source, 0, 0.0));
+    QSignalSpy prompts(&shell.project(), &ProjectViewModel::promptMessageOccurred);
+    QSignalSpy finished(&shell.project(), &ProjectViewModel::exportFinished);
+    shell.session().Export({output.string(), false, 44100, 2, LoudnessTarget{}});
+    QVERIFY(finished.wait(60000));
+    const std::optional<LoudnessReport> report = shell.session().LastLoudnessReport();
+    QVERIFY(report && report->written);
+    QCOMPARE(report->gain_db, 0.0);
+    QVERIFY(!std::isfinite(report->written->integrated_lufs));
+    QVERIFY(!report->limiter_engaged);
+    QCOMPARE(prompts.last().at(1).toString(),
+             QString::fromStdString("Project exported to '" + output.string() +
+                                    "'; the mix is silent, so no gain was applied."));
+  }
+
   // A measurement writes nothing, holds up an export meanwhile and can be cancelled.
   void measuringTheMixWritesNothing() {
     const TemporaryFolder folder("measure");
@@ -404,7 +427,7 @@ class ImportExportTest : public QObject {
     shell.session().MeasureLoudness(44100, 2);
     shell.session().Export({(folder / "meanwhile.wav").string(), false, 44100, 2});
     QCOMPARE(prompts.last().at(1).toString(),
-             QString("An export is already waiting for audio files."));
+             QString("The loudness is being measured; export once it is done."));
     QVERIFY(QTest::qWaitFor(
         [&] {
           return shell.session().ExportProgress() == -1 && shell.session().LastLoudnessReport();
@@ -414,8 +437,19 @@ class ImportExportTest : public QObject {
     QVERIFY(!report.written);
     QVERIFY(std::abs(report.mix.integrated_lufs - expected->integrated_lufs) <= 0.1);
     QVERIFY(std::abs(report.mix.true_peak_dbtp - expected->true_peak_dbtp) <= 0.2);
-    QVERIFY(std::filesystem::is_empty(folder.path()) ||
-            !std::filesystem::exists(folder / "meanwhile.wav"));
+    QVERIFY(!std::filesystem::exists(folder / "meanwhile.wav"));
+
+    // Playing, the master's loudness is read live; stopped, there is none.
+    QCOMPARE(shell.session().MasterLoudness().momentary_lufs, Loudness::none);
+    shell.project().SetPlayheadPositionInSeconds(0);
+    shell.project().startPlayback();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return orvo_audio_engine_get_playhead_position(&shell.engine()) > 1.0; }, 10000));
+    const LiveLoudness live = shell.session().MasterLoudness();
+    QVERIFY2(live.momentary_lufs > -40 && live.momentary_lufs < 0,
+             qPrintable(QString::number(live.momentary_lufs)));
+    shell.session().StopPlayback();
+    QCOMPARE(shell.session().MasterLoudness().short_term_lufs, Loudness::none);
 
     // Cancelled while it runs, it says so.
     shell.project().resetProject();

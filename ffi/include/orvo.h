@@ -258,8 +258,9 @@ void orvo_audio_engine_export(OrvoAudioEngine* engine, const OrvoExportSettings*
 /* The warnings of the last export that completed, one per line; "" for none. Free the text with
  * orvo_c_string_release. In place when EXPORT_FINISHED arrives. */
 char* orvo_audio_engine_copy_export_warnings(OrvoAudioEngine* engine);
-/* Renders the mix offline and measures it, writing nothing: progress as EXPORT_PROGRESS, the end
- * as LOUDNESS_MEASURED. One job at a time with exports; cancel_export stops it. */
+/* Renders the mix offline and measures it, writing nothing: its start and progress as
+ * EXPORT_STARTED and EXPORT_PROGRESS, its end as LOUDNESS_MEASURED. It shares the export worker:
+ * an export or measurement started meanwhile drops it unreported; cancel_export stops it. */
 void orvo_audio_engine_measure_loudness(OrvoAudioEngine* engine, uint32_t channel_count,
                                         uint32_t sample_rate, uint32_t buffer_size,
                                         const OrvoPluginSubstitutionMap* substitutions);

@@ -267,6 +267,19 @@ TEST_F(ExportTest, CancellingLeavesThePartialFileAndReportsNoPath) {
   EXPECT_TRUE(std::filesystem::exists(path));
 }
 
+// A bare file name is a file in the working folder, not a folder that cannot be made.
+TEST_F(ExportTest, ExportToABareFileNameWritesInTheWorkingFolder) {
+  play_clip_until(0.1);
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  engine.export_to_file("bare.wav", false, 2, rate, 256, std::nullopt, {});
+  const auto updates = wait_for(is_finished);
+  std::filesystem::current_path(previous);
+  const auto& finished = std::get<ExportFinished>(updates.back());
+  EXPECT_FALSE(finished.error) << *finished.error;
+  EXPECT_EQ(pcm16_of(folder / "bare.wav").size(), 2u * 4800);
+}
+
 TEST_F(ExportTest, AnExportThatCannotStartIsReportedAsFailedAndTheNextOneWorks) {
   play_clip_until(0.1);
   testing::internal::CaptureStdout();

@@ -175,6 +175,24 @@ TEST_P(LoudnessGainTest, LimiterWorksOnlyWhereTheGainWouldPassTheCeiling) {
   if (!c.limited) {
     EXPECT_NEAR(measured->integrated_lufs, c.target, 0.2);
   }
+
+  // As long as the plain export, and in line with it: the limiter's look-ahead is made up for.
+  const auto plain_path = folder / "plain.wav";
+  engine.export_to_file(plain_path, false, 2, rate, 256, std::nullopt, {});
+  ASSERT_FALSE(std::get<ExportFinished>(wait_for(is_finished).back()).error);
+  const auto plain = pcm16_of(plain_path);
+  const auto normalised = pcm16_of(path);
+  ASSERT_EQ(normalised.size(), plain.size());
+  const auto correlation = [&](std::ptrdiff_t lag) {
+    double sum = 0;
+    for (std::size_t i = 64; i + 64 < plain.size(); ++i) {
+      sum += static_cast<double>(plain[i]) * normalised[i + lag];
+    }
+    return sum;
+  };
+  for (const std::ptrdiff_t lag : {-4, -2, -1, 1, 2, 4}) {
+    EXPECT_GT(correlation(0), correlation(lag)) << "lag " << lag;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Recordings, LoudnessGainTest,

@@ -54,6 +54,7 @@ AudioEngine::~AudioEngine() = default;
 void AudioEngine::reset() {
   updates_.clear();
   registry_.clear();
+  loudness_report_.reset();  // of the project before
   stop_playback();
   stop_recording();
   if (io_) {

@@ -29,6 +29,9 @@ void create_parent_folders(const std::filesystem::path& path) {
   if (path.empty() || !path.has_filename()) {
     throw std::runtime_error("unable to get parent dir of '" + path.string() + "'");
   }
+  if (path.parent_path().empty()) {
+    return;  // a bare file name: the working folder, which exists
+  }
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
   if (error) {

@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -153,11 +154,21 @@ double LoudnessMeter::short_term_lufs() const {
 
 struct ThreadedLoudnessMeter::Worker {
   static constexpr int max_pending = 16;
+  // A true-peak worker measures each batch it takes with a fresh state, led in by the end of the
+  // batch before: faded in over its first half, so that the fresh filter rings at no step, and
+  // whole over its second, so that the batch's first samples are interpolated from the signal.
+  static constexpr std::size_t lead_frames = 128;
+
+  struct Batch {
+    std::shared_ptr<const std::vector<float>> samples;
+    std::shared_ptr<const std::vector<float>> previous;  // none for the first
+  };
 
   // `channel` picks one channel out of `channels` for a true-peak worker; none takes them all.
   Worker(std::uint16_t channels, std::uint32_t sample_rate, unsigned modes,
          std::optional<std::uint16_t> channel)
       : meter(channel ? 1 : channels, sample_rate, modes),
+        sample_rate(sample_rate),
         channels(channels),
         channel(channel),
         thread([this] { run(); }) {}
@@ -172,25 +183,48 @@ struct ThreadedLoudnessMeter::Worker {
   void run() {
     pthread_setname_np(pthread_self(), "OrvoLoudness");
     std::vector<float> own;
-    while (std::optional<std::shared_ptr<const std::vector<float>>> batch = batches.receive()) {
+    while (std::optional<Batch> batch = batches.receive()) {
       if (channel) {
-        const std::size_t frames = (*batch)->size() / channels;
-        own.resize(frames);
-        for (std::size_t f = 0; f < frames; ++f) {
-          own[f] = (**batch)[f * channels + *channel];
+        own.clear();
+        if (batch->previous) {
+          const std::size_t frames = batch->previous->size() / channels;
+          const std::size_t lead = std::min(frames, lead_frames);
+          for (std::size_t i = 0; i < lead; ++i) {
+            const double fade =
+                i < lead / 2 ? 0.5 - 0.5 * std::cos(M_PI * static_cast<double>(i) / (lead / 2))
+                             : 1.0;
+            own.push_back(static_cast<float>(
+                fade * (*batch->previous)[(frames - lead + i) * channels + *channel]));
+          }
         }
+        const std::size_t frames = batch->samples->size() / channels;
+        for (std::size_t f = 0; f < frames; ++f) {
+          own.push_back((*batch->samples)[f * channels + *channel]);
+        }
+        meter = LoudnessMeter(1, sample_rate, LoudnessMeter::true_peak);
         meter.add(own);
+        true_peak = std::max(true_peak, meter.summary().true_peak_dbtp);
       } else {
-        meter.add(**batch);
+        meter.add(*batch->samples);
       }
       --pending;
     }
   }
 
+  void send(Batch batch) {
+    while (pending.load() >= max_pending) {
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    ++pending;
+    batches.send(std::move(batch));
+  }
+
   LoudnessMeter meter;
+  std::uint32_t sample_rate;
   std::uint16_t channels;
   std::optional<std::uint16_t> channel;
-  halvory::Channel<std::shared_ptr<const std::vector<float>>> batches;
+  double true_peak = LoudnessSummary::none;  // of a true-peak worker, over its batches
+  halvory::Channel<Batch> batches;
   std::atomic<int> pending{0};
   std::thread thread;  // last: starts once the rest is in place
 };
@@ -200,9 +234,16 @@ ThreadedLoudnessMeter::ThreadedLoudnessMeter(std::uint16_t channels, std::uint32
   workers_.push_back(std::make_unique<Worker>(
       channels, sample_rate,
       LoudnessMeter::integrated | LoudnessMeter::range | LoudnessMeter::sample_peak, std::nullopt));
-  for (std::uint16_t c = 0; c < channels; ++c) {
-    workers_.push_back(
-        std::make_unique<Worker>(channels, sample_rate, LoudnessMeter::true_peak, c));
+  // The true peak costs the most: each channel's is shared out over two workers, batch by batch,
+  // where the cores allow. Any batch may go to any of them, each measured on its own.
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  true_peak_workers_ =
+      std::clamp<std::size_t>((cores - 1) / std::max<std::uint16_t>(channels, 1), 1, 3);
+  for (std::size_t k = 0; k < true_peak_workers_; ++k) {
+    for (std::uint16_t c = 0; c < channels; ++c) {
+      workers_.push_back(
+          std::make_unique<Worker>(channels, sample_rate, LoudnessMeter::true_peak, c));
+    }
   }
 }
 
@@ -210,24 +251,25 @@ ThreadedLoudnessMeter::~ThreadedLoudnessMeter() = default;
 
 void ThreadedLoudnessMeter::add(std::vector<float> interleaved) {
   auto batch = std::make_shared<const std::vector<float>>(std::move(interleaved));
-  for (const auto& worker : workers_) {
-    while (worker->pending.load() >= Worker::max_pending) {
-      std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-    ++worker->pending;
-    worker->batches.send(batch);
+  workers_.front()->send({batch, nullptr});
+  const std::size_t turn = batches_ % true_peak_workers_;
+  for (std::uint16_t c = 0; c < channels_; ++c) {
+    workers_[1 + turn * channels_ + c]->send({batch, previous_});
   }
+  previous_ = std::move(batch);
+  ++batches_;
 }
 
 LoudnessSummary ThreadedLoudnessMeter::finish() {
+  previous_.reset();
   for (const auto& worker : workers_) {
     worker->batches.close();
     worker->thread.join();
   }
   LoudnessSummary summary = workers_.front()->meter.summary();
+  summary.true_peak_dbtp = LoudnessSummary::none;
   for (std::size_t w = 1; w < workers_.size(); ++w) {
-    const double peak = workers_[w]->meter.summary().true_peak_dbtp;
-    summary.true_peak_dbtp = w == 1 ? peak : std::max(summary.true_peak_dbtp, peak);
+    summary.true_peak_dbtp = std::max(summary.true_peak_dbtp, workers_[w]->true_peak);
   }
   return summary;
 }
@@ -241,7 +283,7 @@ LoudnessSummary measure_file_loudness(const std::filesystem::path& path, bool is
   }
   const std::uint16_t channels = decoder->channel_count();
   ThreadedLoudnessMeter meter(channels, decoder->sample_rate());
-  constexpr std::uint64_t step = 16384;
+  constexpr std::uint64_t step = 65536;
   for (std::uint64_t start = 0; start < decoder->frame_count(); start += step) {
     const std::uint64_t count = std::min(step, decoder->frame_count() - start);
     std::vector<float> samples(count * channels, 0.0f);

@@ -35,8 +35,8 @@ class AudioEngine {
 
   static std::string version() { return "0.2.0"; }
 
-  // Forgets pending updates and every buffer, stops playback and recording and empties the master
-  // output cache.
+  // Forgets pending updates, every buffer and the last loudness report, stops playback and
+  // recording and empties the master output cache.
   void reset();
   // The housekeeping pass: frees released objects for up to a millisecond, forwards a pending
   // sequence, runs the master output cache, drains the decoding worker, and answers the updates

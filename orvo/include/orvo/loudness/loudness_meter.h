@@ -64,8 +64,8 @@ class LoudnessMeter {
 
 // A programme meter that measures on threads of its own, so that it keeps up with rendering and
 // decoding: the gated loudness and the sample peaks on one, each channel's true peak (libebur128's
-// costliest part, done at 4x) on another. Batches of whole interleaved frames are shared with the
-// threads; add() waits while too many are pending.
+// costliest part, done at 4x) on one or two others. Batches of whole interleaved frames are shared
+// with the threads; add() waits while too many are pending.
 class ThreadedLoudnessMeter {
  public:
   // Throws std::runtime_error when libebur128 refuses the format or a thread cannot start.
@@ -81,8 +81,11 @@ class ThreadedLoudnessMeter {
 
  private:
   struct Worker;
-  std::vector<std::unique_ptr<Worker>> workers_;
+  std::vector<std::unique_ptr<Worker>> workers_;  // the gated loudness first
   std::uint16_t channels_;
+  std::size_t true_peak_workers_ = 1;  // per channel
+  std::shared_ptr<const std::vector<float>> previous_;
+  std::uint64_t batches_ = 0;
 };
 
 // The figures of a WAV or MP3 file as written, read through the engine's decoders. `is_mp3`
