@@ -1,8 +1,10 @@
 #include "loudness_fixtures.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
 #include <limits>
-#include <regex>
+#include <string>
 
 #include "child_process.h"
 #include "fixture_files.h"
@@ -19,16 +21,32 @@ std::optional<FfmpegLoudness> ffmpeg_loudness(const std::filesystem::path& audio
     return std::nullopt;
   }
   const std::string text = run.output.substr(summary);
-  const auto figure = [&text](const char* pattern) -> std::optional<double> {
-    std::smatch match;
-    if (!std::regex_search(text, match, std::regex(pattern))) {
+  // The number after the labels, found in turn ("-inf" for silence). Parsed by hand: GCC 12's
+  // <regex> trips -Wmaybe-uninitialized under the sanitizers, which -Werror makes fatal.
+  const auto figure = [&text](std::initializer_list<const char*> labels) -> std::optional<double> {
+    std::size_t at = 0;
+    for (const char* label : labels) {
+      at = text.find(label, at);
+      if (at == std::string::npos) {
+        return std::nullopt;
+      }
+      at += std::char_traits<char>::length(label);
+    }
+    at = text.find_first_not_of(" \t", at);
+    if (at == std::string::npos) {
       return std::nullopt;
     }
-    return match[1] == "-inf" ? -std::numeric_limits<double>::infinity() : std::stod(match[1]);
+    if (text.compare(at, 4, "-inf") == 0) {
+      return -std::numeric_limits<double>::infinity();
+    }
+    const char* start = text.c_str() + at;
+    char* end = nullptr;
+    const double value = std::strtod(start, &end);
+    return end == start ? std::nullopt : std::optional<double>(value);
   };
-  const auto integrated = figure(R"(I:\s+(-?[0-9.]+|-inf) LUFS)");
-  const auto range = figure(R"(LRA:\s+(-?[0-9.]+) LU)");
-  const auto peak = figure(R"(True peak:\s+Peak:\s+(-?[0-9.]+|-inf) dBFS)");
+  const auto integrated = figure({"I:"});
+  const auto range = figure({"LRA:"});
+  const auto peak = figure({"True peak:", "Peak:"});
   if (!integrated || !range || !peak) {
     return std::nullopt;
   }
