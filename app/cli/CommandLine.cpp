@@ -21,6 +21,7 @@ constexpr CommandHelp command_help[] = {
     {"export",
      "  halvory-cli export PROJECT OUTPUT [--format mp3|wav] [--rate 44100|48000]\n"
      "                     [--channels 1|2] [--loudness LUFS [--true-peak DBTP]]\n"
+     "                     [--bitrate 64|96|128|160|192] [--vbr] [--json-chapters]\n"
      "                     [--allow-missing-plugins] [--verbose]\n",
      "Renders the project as the export window does: an MP3 with the project's chapters, or a\n"
      "WAV. The format follows OUTPUT's extension unless --format names it; the defaults are\n"
@@ -30,7 +31,11 @@ constexpr CommandHelp command_help[] = {
      "brings it to LUFS integrated (-16 for stereo podcasts, -19 for mono, -23 for broadcast),\n"
      "with a true-peak limiter when the peaks would pass DBTP (-1 by default). The written\n"
      "file's figures are printed, with a warning when the gain is large or the limiter worked\n"
-     "on more than 1 % of the mix.\n"},
+     "on more than 1 % of the mix. An MP3 is encoded at --bitrate kbit/s (64 for one channel,\n"
+     "128 for two by default), constant unless --vbr asks for that average; --json-chapters\n"
+     "also writes OUTPUT's name with .chapters.json (Podcasting 2.0) and the chapters' pictures\n"
+     "beside it. The episode's details go into the MP3's tag or the WAV's INFO chunk; what the\n"
+     "export left out or would have done better otherwise is printed as warnings.\n"},
     {"recover", "  halvory-cli recover PROJECT [OUTPUT] [--force]\n",
      "Writes the work that the project's autosave holds, left by a session that ended without\n"
      "saving, to OUTPUT (by default the project's name with \" (Recovered)\" beside it). An\n"
@@ -88,7 +93,7 @@ QString command_of(const QStringList& arguments) {
   for (int i = 1; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
     if (argument == "--format" || argument == "--rate" || argument == "--channels" ||
-        argument == "--true-peak") {
+        argument == "--true-peak" || argument == "--bitrate") {
       ++i;
     } else if (!argument.startsWith("-") || argument == "-") {
       return argument;
@@ -149,10 +154,10 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem) {
   for (int i = 1; i < arguments.size(); ++i) {
     QString argument = arguments[i];
     QString value;
-    const bool takes_value = argument.startsWith("--format") || argument.startsWith("--rate") ||
-                             argument.startsWith("--channels") ||
-                             argument.startsWith("--true-peak") ||
-                             (export_command && argument.startsWith("--loudness"));
+    const bool takes_value =
+        argument.startsWith("--format") || argument.startsWith("--rate") ||
+        argument.startsWith("--channels") || argument.startsWith("--true-peak") ||
+        argument.startsWith("--bitrate") || (export_command && argument.startsWith("--loudness"));
     if (takes_value) {
       const qsizetype equals = argument.indexOf('=');
       if (equals >= 0) {
@@ -197,6 +202,16 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem) {
         problem = "--true-peak must be a level in dBTP from -9 to 0, not '" + value + "'";
         return std::nullopt;
       }
+    } else if (argument == "--bitrate") {
+      options.bit_rate = value.toInt();
+      if (!QList<int>{64, 96, 128, 160, 192}.contains(*options.bit_rate)) {
+        problem = "--bitrate must be 64, 96, 128, 160 or 192, not '" + value + "'";
+        return std::nullopt;
+      }
+    } else if (argument == "--vbr") {
+      options.variable_bit_rate = true;
+    } else if (argument == "--json-chapters") {
+      options.json_chapters = true;
     } else if (argument == "--json") {
       options.json = true;
     } else if (argument == "--allow-missing-plugins") {
@@ -254,6 +269,11 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem) {
   if (options.command == "export") {
     if (options.format.isEmpty()) {
       options.format = options.output.endsWith(".wav", Qt::CaseInsensitive) ? "wav" : "mp3";
+    }
+    if (options.format == "wav" &&
+        (options.bit_rate || options.variable_bit_rate || options.json_chapters)) {
+      problem = "--bitrate, --vbr and --json-chapters are for MP3 exports";
+      return std::nullopt;
     }
   }
   return options;

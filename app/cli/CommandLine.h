@@ -48,6 +48,10 @@ struct Options {
   // export: the integrated loudness to normalise to, and the true-peak ceiling.
   std::optional<double> loudness_target;
   std::optional<double> true_peak;
+  // export: the MP3's bit rate (by the channel count when none), its mode, and JSON chapters.
+  std::optional<int> bit_rate;
+  bool variable_bit_rate = false;
+  bool json_chapters = false;
   bool measure_loudness = false;  // info: measure the mix
   bool json = false;              // info: as JSON
   bool allow_missing_plugins = false;

@@ -103,7 +103,6 @@ int run_export(HeadlessProject& headless, const Options& options, const QString&
   bool finished = false;
   QString finished_path;
   QString error;
-  QStringList warnings;
   headless.OnNotice([&](const SessionNotice& notice) {
     if (notice.kind == SessionNotice::Kind::ExportProgress && notice.progress >= 0) {
       progress.Show(notice.progress);
@@ -111,16 +110,19 @@ int run_export(HeadlessProject& headless, const Options& options, const QString&
       finished = true;
       finished_path = QString::fromStdString(notice.text);
       error = QString::fromStdString(notice.detail);
-    } else if (notice.kind == SessionNotice::Kind::Warning && finished) {
-      warnings << QString::fromStdString(notice.text);
     }
   });
   std::optional<LoudnessTarget> target;
   if (options.loudness_target) {
     target = LoudnessTarget{*options.loudness_target, options.true_peak.value_or(-1.0)};
   }
-  session.Export({partial.toStdString(), options.format.toUpper() != "WAV", options.rate,
-                  options.channels, target});
+  ProjectSession::ExportRequest request{partial.toStdString(), options.format.toUpper() != "WAV",
+                                        options.rate, options.channels, target};
+  request.mp3_bit_rate = options.bit_rate.value_or(options.channels == 1 ? 64 : 128);
+  request.mp3_variable_bit_rate = options.variable_bit_rate;
+  request.json_chapters = options.json_chapters;
+  request.published_path = QFileInfo(options.output).absoluteFilePath().toStdString();
+  session.Export(request);
   headless.RunUntil([&] { return finished; });
   if (!finished) {
     progress.End();
@@ -149,9 +151,9 @@ int run_export(HeadlessProject& headless, const Options& options, const QString&
                            .arg(report->limited_fraction * 100, 0, 'f', 1)
                      : QString("  limiter: not needed"));
     }
-    for (const QString& warning : warnings) {
-      fail_message("warning: " + warning);
-    }
+  }
+  for (const std::string& warning : session.LastExportWarnings()) {
+    fail_message("warning: " + QString::fromStdString(warning));
   }
   return Success;
 }

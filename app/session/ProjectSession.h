@@ -132,6 +132,8 @@ class ProjectSession {
     int mp3_bit_rate = 128;
     bool mp3_variable_bit_rate = false;
     bool json_chapters = false;
+    // The name `path` takes once complete when it is a partial file; empty for `path` itself.
+    std::string published_path{};
   };
   // Starts once every audio file of the project is read; one export or measurement at a time.
   void Export(const ExportRequest& request);
@@ -144,6 +146,9 @@ class ProjectSession {
   // The report of the last measurement or normalised export that finished: in place before the
   // notice of its end.
   std::optional<LoudnessReport> LastLoudnessReport() const;
+  // What the last export that succeeded did otherwise than asked (loudness, chapters, pictures):
+  // one text each, in place before the notice of its end.
+  const std::vector<std::string>& LastExportWarnings() const { return export_warnings_; }
   // The master output's momentary and short-term loudness while playing.
   LiveLoudness MasterLoudness() const;
   double ExportProgress() const { return export_progress_; }
@@ -254,6 +259,7 @@ class ProjectSession {
   bool measuring_ = false;         // the job is a measurement
   std::string exporting_path_;     // the file the running export writes
   std::optional<LoudnessTarget> exporting_target_;
+  std::vector<std::string> export_warnings_;
   std::vector<std::unique_ptr<AbstractPluginInstance>> export_plugin_instances_;
 
   // Imports asked for and not yet reported, per file, oldest first. One asked for before a

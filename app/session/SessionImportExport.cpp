@@ -310,6 +310,7 @@ void ProjectSession::StartExport() {
   settings.mp3_bitrate_kbps = static_cast<std::uint32_t>(request.mp3_bit_rate);
   settings.mp3_vbr = request.mp3_variable_bit_rate ? 1 : 0;
   settings.json_chapters = request.json_chapters ? 1 : 0;
+  settings.published_path = request.published_path.c_str();
   settings.has_loudness_target = request.loudness ? 1 : 0;
   settings.target_lufs = request.loudness.value_or(LoudnessTarget{}).integrated_lufs;
   settings.true_peak_dbtp = request.loudness.value_or(LoudnessTarget{}).true_peak_dbtp;
@@ -330,6 +331,17 @@ void ProjectSession::HandleExportFinished(const std::string& reported_path,
   export_progress_ = -1;
   export_requested_ = false;
   export_plugin_instances_.clear();
+  const bool exported = error.empty() && !path.empty();
+  const std::optional<LoudnessReport> report =
+      exported && target ? LastLoudnessReport() : std::nullopt;
+  const bool measured = report && report->written;
+  const bool silent = measured && !std::isfinite(report->written->integrated_lufs);
+  export_warnings_ = measured && !silent ? loudness_warnings(*report) : std::vector<std::string>{};
+  if (exported) {
+    const std::vector<std::string> engine = split_lines(
+        owned_text(orvo_audio_engine_copy_export_warnings(engine_), orvo_c_string_release));
+    export_warnings_.insert(export_warnings_.end(), engine.begin(), engine.end());
+  }
   Notify({SessionNotice::Kind::ExportProgress, {}, {}, {}, export_progress_});
   Notify({SessionNotice::Kind::ExportFinished, {}, path, error});
   if (!error.empty()) {
@@ -341,26 +353,19 @@ void ProjectSession::HandleExportFinished(const std::string& reported_path,
     Notify(SessionNotice::Kind::TransientInfo, "Export was cancelled.");
     return;
   }
-  // The figures stay in the status line, with what to look at, until the next message.
+  // Figures and warnings stay in the status line until the next message.
   std::string message = "Project exported to '" + path + "'";
-  std::vector<std::string> warnings = split_lines(
-      owned_text(orvo_audio_engine_copy_export_warnings(engine_), orvo_c_string_release));
-  const std::optional<LoudnessReport> report = target ? LastLoudnessReport() : std::nullopt;
-  if (report && report->written && !std::isfinite(report->written->integrated_lufs)) {
+  if (silent) {
     message += "; the mix is silent, so no gain was applied";
-  } else if (report && report->written) {
+  } else if (measured) {
     message += " at " + describe_loudness(*report->written);
-    const std::vector<std::string> loudness = loudness_warnings(*report);
-    warnings.insert(warnings.begin(), loudness.begin(), loudness.end());
   }
   message += ".";
-  for (const std::string& warning : warnings) {
+  for (const std::string& warning : export_warnings_) {
     message += " " + warning;
   }
-  const bool lasting = !warnings.empty() || (report && report->written);
-  Notify(!warnings.empty()
-             ? SessionNotice::Kind::Warning
-             : (lasting ? SessionNotice::Kind::Info : SessionNotice::Kind::TransientInfo),
+  using Kind = SessionNotice::Kind;
+  Notify(!export_warnings_.empty() ? Kind::Warning : (measured ? Kind::Info : Kind::TransientInfo),
          message);
 }
 

@@ -253,9 +253,21 @@ class ImportExportTest : public QObject {
     const QString done =
         QString("Project exported to '%1'.").arg(QString::fromStdString(output.string()));
     QVERIFY(QTest::qWaitFor(
-        [&] { return !prompts.isEmpty() && prompts.last().at(1).toString() == done; }, 30000));
-    QCOMPARE(prompts.last().at(0).value<PromptMessageTypeClass::Value>(),
-             PromptMessageTypeClass::TransientInfo);
+        [&] { return !prompts.isEmpty() && prompts.last().at(1).toString().startsWith(done); },
+        30000));
+    // Two chapters in a 2 s mix are too short for a podcast app's list; a WAV holds none.
+    const QString message = prompts.last().at(1).toString();
+    if (format == "MP3") {
+      QCOMPARE(prompts.last().at(0).value<PromptMessageTypeClass::Value>(),
+               PromptMessageTypeClass::Warn);
+      QVERIFY2(message.contains("The chapter \"Welcome\" at 0:00.000 lasts 0:01.000, less than "
+                                "10 seconds."),
+               qPrintable(message));
+    } else {
+      QCOMPARE(message, done);
+      QCOMPARE(prompts.last().at(0).value<PromptMessageTypeClass::Value>(),
+               PromptMessageTypeClass::TransientInfo);
+    }
     QCOMPARE(shell.project().property("exportProgress").toDouble(), -1.0);
     if (format == "MP3") {
       const auto probe = nlohmann::json::parse(output_of(

@@ -243,6 +243,9 @@ typedef struct OrvoExportSettings {
   uint32_t mp3_bitrate_kbps; /* 64, 96, 128, 160 or 192; another fails to start */
   uint8_t mp3_vbr;           /* an average bit rate of mp3_bitrate_kbps (LAME ABR) */
   uint8_t json_chapters;     /* also <name>.chapters.json and its chapter images */
+  /* The name the file is published under when `path` is a partial file renamed once complete:
+   * it names the chapters file and its images. NULL or "" for `path` itself. */
+  const char* published_path;
   uint8_t has_loudness_target;
   double target_lufs;
   double true_peak_dbtp;

@@ -94,6 +94,8 @@ void orvo_audio_engine_export(OrvoAudioEngine* engine, const OrvoExportSettings*
   }
   request.mp3_variable = settings->mp3_vbr != 0;
   request.json_chapters = settings->json_chapters != 0;
+  request.published_path =
+      std::filesystem::path(orvo::ffi::utf8_or_empty(settings->published_path));
   if (settings->chapters != nullptr) {
     request.chapters = settings->chapters->chapters;
   }

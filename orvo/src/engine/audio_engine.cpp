@@ -387,6 +387,7 @@ void AudioEngine::export_episode(ExportRequest request,
   start.mp3_kbps = request.mp3_kbps;
   start.mp3_variable = request.mp3_variable;
   start.json_chapters = request.json_chapters;
+  start.published_path = std::move(request.published_path);
   if (!exporter_.send(std::move(start))) {
     log_line("[ERROR] failed to send command: the export worker has ended");
   }

@@ -386,8 +386,8 @@ void finish(RunningExport& running, ResultChannel& results) {
   }
   if (!error && settings.json_chapters) {
     try {
-      write_chapters_json(settings.path, chapters != nullptr ? *chapters : ChapterSequence(),
-                          artwork.chapters);
+      write_chapters_json(settings.published_path.empty() ? settings.path : settings.published_path,
+                          chapters != nullptr ? *chapters : ChapterSequence(), artwork.chapters);
     } catch (const std::exception& failure) {
       error = failure.what();
     }

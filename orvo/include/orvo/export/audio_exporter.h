@@ -46,6 +46,7 @@ struct ExportRequest {
   std::uint32_t mp3_kbps = 128;  // 64, 96, 128, 160 or 192; others fail to start
   bool mp3_variable = false;
   bool json_chapters = false;
+  std::filesystem::path published_path;     // names the chapters file; empty: `path`
   std::optional<ChapterSequence> chapters;  // the engine finalises them to the project's length
   std::optional<EpisodeTag> episode;
   std::optional<LoudnessTarget> loudness;  // two renderings, the second into the file
@@ -71,8 +72,9 @@ struct Start {
   std::uint32_t mp3_kbps = 128;  // 64, 96, 128, 160 or 192
   bool mp3_variable = false;     // an average bit rate of mp3_kbps rather than a constant one
   // Also write "<name>.chapters.json" (Podcasting 2.0) and its chapter images beside the file
-  // once the export succeeded.
+  // once the export succeeded, named after `published_path` (`path` when empty).
   bool json_chapters = false;
+  std::filesystem::path published_path;
 };
 // Renders offline and only measures.
 struct Measure {
