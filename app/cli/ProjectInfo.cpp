@@ -3,9 +3,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -89,6 +91,34 @@ nlohmann::json figure(double value) {
   return std::isfinite(value) ? nlohmann::json(std::round(value * 100) / 100) : nlohmann::json();
 }
 
+// The episode's details that are set, each with its JSON name and its label, in the model's order.
+struct EpisodeDetail {
+  const char* key;
+  const char* label;
+  QString value;
+};
+std::vector<EpisodeDetail> episode_details(KeltoController& model) {
+  constexpr std::array<std::pair<const char*, const char*>, KELTO_EPISODE_FIELD_COUNT> names{{
+      {"title", "Title"},
+      {"show", "Show"},
+      {"episode_number", "Episode"},
+      {"season", "Season"},
+      {"year", "Year"},
+      {"description", "Description"},
+      {"genre", "Genre"},
+      {"language", "Language"},
+      {"cover_image", "Cover"},
+  }};
+  std::vector<EpisodeDetail> details;
+  for (std::uint32_t field = 0; field < names.size(); ++field) {
+    const QString value = owned(kelto_project_copy_episode_field(&model, field));
+    if (!value.isEmpty()) {
+      details.push_back({names[field].first, names[field].second, value});
+    }
+  }
+  return details;
+}
+
 nlohmann::json info_json(HeadlessProject& headless, const QString& path) {
   KeltoController& model = headless.session().model();
   nlohmann::json info;
@@ -117,10 +147,22 @@ nlohmann::json info_json(HeadlessProject& headless, const QString& path) {
   for (std::uint64_t i = 0; i < kelto_controller_get_number_of_chapters(&model); ++i) {
     const auto chapter =
         static_cast<std::uint64_t>(kelto_controller_get_chapter_id_at_index(&model, i));
-    chapters.push_back({{"start_seconds", kelto_chapter_from_sec(&model, chapter)},
-                        {"title", text_of(owned(kelto_chapter_copy_title(&model, chapter)))}});
+    nlohmann::json entry{{"start_seconds", kelto_chapter_from_sec(&model, chapter)},
+                         {"title", text_of(owned(kelto_chapter_copy_title(&model, chapter)))}};
+    if (const QString url = owned(kelto_chapter_copy_url(&model, chapter)); !url.isEmpty()) {
+      entry["url"] = text_of(url);
+    }
+    if (const QString image = owned(kelto_chapter_copy_image(&model, chapter)); !image.isEmpty()) {
+      entry["image"] = text_of(image);
+    }
+    chapters.push_back(entry);
   }
   info["chapters"] = chapters;
+  nlohmann::json episode = nlohmann::json::object();
+  for (const EpisodeDetail& detail : episode_details(model)) {
+    episode[detail.key] = text_of(detail.value);
+  }
+  info["episode"] = episode;
   info["missing_audio_files"] = headless.session().UnreadableAudio();
   nlohmann::json plugins = nlohmann::json::array();
   for (const auto& plugin : headless.MissingPlugins()) {
@@ -248,10 +290,24 @@ void print_info(HeadlessProject& headless, const QString& path) {
   for (std::uint64_t i = 0; i < chapters; ++i) {
     const auto chapter =
         static_cast<std::uint64_t>(kelto_controller_get_chapter_id_at_index(&model, i));
-    print_line(QString("  %1. %2 %3")
-                   .arg(i + 1)
-                   .arg(time_text(kelto_chapter_from_sec(&model, chapter)),
-                        owned(kelto_chapter_copy_title(&model, chapter))));
+    QString line = QString("  %1. %2 %3")
+                       .arg(i + 1)
+                       .arg(time_text(kelto_chapter_from_sec(&model, chapter)),
+                            owned(kelto_chapter_copy_title(&model, chapter)));
+    if (const QString url = owned(kelto_chapter_copy_url(&model, chapter)); !url.isEmpty()) {
+      line += ", link " + url;
+    }
+    if (const QString image = owned(kelto_chapter_copy_image(&model, chapter)); !image.isEmpty()) {
+      line += ", picture " + image;
+    }
+    print_line(line);
+  }
+  const std::vector<EpisodeDetail> details = episode_details(model);
+  if (!details.empty()) {
+    print_line("Episode:");
+    for (const EpisodeDetail& detail : details) {
+      print_line(QString("  %1: %2").arg(detail.label, detail.value));
+    }
   }
   const auto& unreadable = headless.session().UnreadableAudio();
   print_line(QString("Missing audio files: %1").arg(unreadable.size()));

@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "PublishedTags.h"
 #include "RecoveryFixture.h"
 #include "ShellHarness.h"
 #include "TestMain.h"
@@ -290,6 +291,71 @@ class HalvoryCliTest : public QObject {
     const QJsonObject without = QJsonDocument::fromJson(missing.out.toUtf8()).object();
     QCOMPARE(without["missing_audio_files"].toArray().at(0).toString(), q(*folder_ / "gone.wav"));
     QVERIFY(!without.contains("loudness"));
+  }
+
+  // The episode's details, a chapter's link, the bit rate and the JSON chapters named after the
+  // output, not after the hidden file the export writes first.
+  void exportWritesAPublishReadyMp3_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("bit_rate");
+    QTest::newRow("96 kbit/s constant") << QStringList{"--bitrate", "96"} << 96000;
+    QTest::newRow("mono at its default") << QStringList{"--channels", "1"} << 64000;
+    QTest::newRow("192 kbit/s average") << QStringList{"--bitrate=192", "--vbr"} << 0;
+  }
+  void exportWritesAPublishReadyMp3() {
+    QFETCH(QStringList, options);
+    QFETCH(int, bit_rate);
+    const TemporaryFolder folder("cli-publish");
+    const auto project = folder / "Published.halvory";
+    {
+      ShellHarness shell;
+      QCOMPARE(shell.project().loadProjectFrom(url_of(show_)), ProjectFileIOStateClass::Success);
+      std::array<std::string, KELTO_EPISODE_FIELD_COUNT> details{};
+      details[KELTO_EPISODE_TITLE] = "Pilot";
+      details[KELTO_EPISODE_SHOW] = "Halvory Talks";
+      shell.project().Apply(edit::SetEpisodeDetails{details});
+      const auto second =
+          static_cast<std::uint64_t>(kelto_controller_get_chapter_id_at_index(&shell.model(), 1));
+      shell.project().Apply(
+          edit::SetChapterDetails{second, "The Interview", "https://example.org/interview", ""});
+      QVERIFY(shell.project().saveProjectTo(url_of(project), true));
+    }
+    const auto output = folder / "Episode.mp3";
+    const CliRun run =
+        run_cli(QStringList{"export", q(project), q(output), "--json-chapters"} + options);
+    QCOMPARE(run.exit_code, 0);
+    // Both chapters are shorter than 10 s.
+    QVERIFY2(run.err.contains("halvory-cli: warning: The chapter \"Welcome\" at 0:00.000 lasts"),
+             qPrintable(run.err));
+    const QString frames = mutagen_frames(output);
+    for (const char* expected :
+         {"TIT2=Pilot", "TPE1=Halvory Talks", "CHAP/WXXX=https://example.org/interview"}) {
+      QVERIFY2(frames.contains(expected), qPrintable(expected + QString(" in\n") + frames));
+    }
+    if (bit_rate != 0) {
+      QCOMPARE(ffprobe_bit_rate(output), double(bit_rate));
+    }
+    QVERIFY2(std::abs(ffprobe_seconds(output) - 2.5) < 0.05,
+             qPrintable(QString::number(ffprobe_seconds(output))));
+    const QJsonObject chapters =
+        QJsonDocument::fromJson(bytes_of(folder / "Episode.chapters.json")).object();
+    QCOMPARE(chapters["chapters"].toArray().size(), 2);
+    QCOMPARE(chapters["chapters"].toArray()[1].toObject()["url"].toString(),
+             QString("https://example.org/interview"));
+
+    const CliRun info = run_cli({"info", q(project)});
+    QVERIFY2(info.out.contains("Episode:\n  Title: Pilot\n  Show: Halvory Talks\n"),
+             qPrintable(info.out));
+    QVERIFY2(info.out.contains("The Interview, link https://example.org/interview"),
+             qPrintable(info.out));
+  }
+
+  void theMp3ChoicesAreRefusedForAWav() {
+    const CliRun run =
+        run_cli({"export", q(show_), q(*folder_ / "refused.wav"), "--bitrate", "96"});
+    QCOMPARE(run.exit_code, 2);
+    QVERIFY2(run.err.contains("--bitrate, --vbr and --json-chapters are for MP3 exports"),
+             qPrintable(run.err));
   }
 
   void exportNormalisesTheWrittenFile_data() {

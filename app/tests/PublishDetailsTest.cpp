@@ -4,7 +4,6 @@
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -15,6 +14,7 @@
 #include <fstream>
 
 #include "MenuBarFixture.h"
+#include "PublishedTags.h"
 #include "TestMain.h"
 #include "TracksAreaFixture.h"
 
@@ -58,38 +58,6 @@ QQuickWindow* shown_window(const QString& title) {
     }
   }
   return nullptr;
-}
-
-// What mutagen reads from an MP3's ID3 tag: one "FRAME=value" line per frame, chapters with their
-// embedded frames.
-QString mutagen_frames(const std::filesystem::path& mp3) {
-  QProcess python;
-  // Debian's interpreter, which has Debian's mutagen.
-  python.start("/usr/bin/python3", {"-c", R"(
-import sys
-from mutagen.id3 import ID3
-tag = ID3(sys.argv[1])
-for frame in tag.values():
-    if frame.FrameID == "CHAP":
-        for sub in frame.sub_frames.values():
-            print("CHAP/" + sub.FrameID + "=" + (sub.url if sub.FrameID == "WXXX" else str(sub)))
-    elif frame.FrameID == "APIC":
-        print("APIC=%d %s %d" % (frame.type, frame.mime, len(frame.data)))
-    elif frame.FrameID.startswith("T"):
-        print(frame.FrameID + "=" + str(frame))
-)",
-                                    QString::fromStdString(mp3.string())});
-  python.waitForFinished(20000);
-  return QString::fromUtf8(python.readAllStandardOutput());
-}
-
-double ffprobe_bit_rate(const std::filesystem::path& audio) {
-  QProcess probe;
-  probe.start("ffprobe",
-              {"-v", "error", "-select_streams", "a", "-show_entries", "stream=bit_rate", "-of",
-               "default=noprint_wrappers=1:nokey=1", QString::fromStdString(audio.string())});
-  probe.waitForFinished(20000);
-  return QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble();
 }
 
 }  // namespace

@@ -164,7 +164,11 @@ export_through_window() {  # format item y (empty keeps MP3), file name
   shot "export-options-$2"
   local done_before
   done_before=$(log_count "export completed")
-  click 303 199
+  # The Export button: 80 × 28 pixels, 16 pixels from the window's right and bottom edges.
+  local X Y WIDTH HEIGHT WINDOW SCREEN
+  eval "$(xdotool search --onlyvisible --name '^Export to File$' getwindowgeometry --shell \
+    | head -n 6)"
+  click $((X + WIDTH - 56)) $((Y + HEIGHT - 30))
   choose_file_to_write Export "$work/show" "$2"
   wait_until 60 log_count_above "export completed" "$done_before"
   [[ -s $work/show/$2 ]] || fail "the export wrote no $2"
