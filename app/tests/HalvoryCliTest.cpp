@@ -1,188 +1,34 @@
 // halvory-cli run as a separate program against projects the shell saved: its export equals the
 // program's own, and each failure has its message and exit code.
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <signal.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
-#include "PublishedTags.h"
+#include "HalvoryCliFixture.h"
 #include "RecoveryFixture.h"
 #include "ShellHarness.h"
 #include "TestMain.h"
-#include "hosting/bundled_effect_instance.h"
-#include "loudness_fixtures.h"
 
 namespace vorrand::vexal::testing {
 
-using halvory::testing::ffmpeg_loudness;
 using halvory::testing::TemporaryFolder;
 
-namespace {
-
-struct CliRun {
-  int exit_code = -1;
-  QString out;
-  QString err;
-};
-
-QString cli_program() {
-  return QCoreApplication::applicationDirPath() + "/halvory-cli";
-}
-
-CliRun run_cli(const QStringList& arguments) {
-  QProcess process;
-  process.start(cli_program(), arguments);
-  CliRun run;
-  if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
-    process.kill();
-    process.waitForFinished();
-    return run;
-  }
-  run.exit_code = process.exitCode();
-  run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-  run.err = QString::fromLocal8Bit(process.readAllStandardError());
-  return run;
-}
-
-QByteArray bytes_of(const std::filesystem::path& path) {
-  QFile file(QString::fromStdString(path.string()));
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The 16-bit samples of a WAV file's data chunk; none for anything else.
-std::vector<std::int16_t> wav_samples(const std::filesystem::path& path) {
-  const QByteArray bytes = bytes_of(path);
-  if (bytes.size() < 12 || !bytes.startsWith("RIFF")) {
-    return {};
-  }
-  qsizetype at = 12;
-  while (at + 8 <= bytes.size()) {
-    std::uint32_t size = 0;
-    std::memcpy(&size, bytes.constData() + at + 4, 4);
-    if (bytes.mid(at, 4) == "data") {
-      const qsizetype count = std::min<qsizetype>(size, bytes.size() - at - 8) / 2;
-      std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
-      std::memcpy(samples.data(), bytes.constData() + at + 8, samples.size() * 2);
-      return samples;
-    }
-    at += 8 + size + (size & 1);
-  }
-  return {};
-}
-
-bool has_partial_files(const TemporaryFolder& folder) {
-  return !QDir(QString::fromStdString(folder.path().string()))
-              .entryList({"*.part"}, QDir::Files | QDir::Hidden)
-              .isEmpty();
-}
-
-QString q(const std::filesystem::path& path) {
-  return QString::fromStdString(path.string());
-}
-
-void add_chapter(ShellHarness& shell, double start, const char* title) {
-  KeltoController& model = shell.model();
-  kelto_controller_add_chapter(&model, start);
-  for (std::uint64_t i = 0; i < kelto_controller_get_number_of_chapters(&model); ++i) {
-    const auto id = static_cast<std::uint64_t>(kelto_controller_get_chapter_id_at_index(&model, i));
-    if (kelto_chapter_from_sec(&model, id) == start) {
-      kelto_chapter_set_title(&model, id, title);
-    }
-  }
-}
-
-}  // namespace
-
-class HalvoryCliTest : public QObject {
+class HalvoryCliTest : public CliProjectsTest {
   Q_OBJECT
 
- private:
-  std::optional<TemporaryFolder> folder_;
-  std::filesystem::path show_;
-  std::filesystem::path window_wav_;
-  std::filesystem::path missing_audio_;
-  std::filesystem::path missing_plugin_;
-  std::filesystem::path long_show_;
-  std::filesystem::path quiet_show_;
-
  private slots:
-  // Two tracks, the built-in Gain on the master at -6 dB and two chapters, saved; the program's
-  // own export of it, and projects with a missing audio file and a missing plugin.
-  void initTestCase() {
-    folder_.emplace("halvory-cli");
-    const TemporaryFolder& folder = *folder_;
-    show_ = folder / "Show.halvory";
-    window_wav_ = folder / "window.wav";
-    ShellHarness shell;
-    shell.AddTrack();
-    QVERIFY(shell.Import(make_tone(folder, "voice.wav", 2.0), 0, 0.0));
-    QVERIFY(shell.Import(make_tone(folder, "music.wav", 2.0, 0.3), 1, 0.5));
-    shell.project().loadPlugin("HalvoryFX:Gain", -1, 0);
-    auto gain = std::dynamic_pointer_cast<BundledEffectInstance>(plugin_at(shell, -1, 0));
-    QVERIFY(gain);
-    gain->SetParameterFromEditor(0, -6.0);
-    add_chapter(shell, 0.0, "Welcome");
-    add_chapter(shell, 1.25, "The Interview");
-    QVERIFY(shell.project().saveProjectTo(url_of(show_), true));
-
-    // The program's export of the project as it opens from its file.
-    QCOMPARE(shell.project().loadProjectFrom(url_of(show_)), ProjectFileIOStateClass::Success);
-    QVERIFY(QTest::qWaitFor([&] { return !shell.session().IsAudioPending(); }, 10000));
-    QVERIFY(shell.PlaysAtLeast(0.1f));  // the sequence and the effects are on the audio side
-    QSignalSpy finished(&shell.project(), &ProjectViewModel::exportFinished);
-    shell.project().exportAudioFile(url_of(window_wav_), "WAV", 44100, 2);
-    QVERIFY(finished.wait(60000));
-    QCOMPARE(finished.first().at(0).toString(), q(window_wav_));
-    QCOMPARE(finished.first().at(1).toString(), QString());
-
-    // A plugin this system does not know, on the master's second slot.
-    std::int64_t new_slot = -1;
-    std::int64_t replaced = -1;
-    kelto_controller_mount_plugin(&shell.model(), -1, 1, "VST3:Nowhere-0000", "Nowhere Reverb",
-                                  nullptr, 0, &new_slot, &replaced);
-    QVERIFY(new_slot >= 0);
-    missing_plugin_ = folder / "MissingPlugin.halvory";
-    QVERIFY(shell.project().saveProjectTo(url_of(missing_plugin_), true));
-
-    // A clip whose file is gone.
-    shell.project().resetProject();
-    const auto gone = make_tone(folder, "gone.wav", 1.0);
-    QVERIFY(shell.Import(gone, 0, 0.0));
-    missing_audio_ = folder / "MissingAudio.halvory";
-    QVERIFY(shell.project().saveProjectTo(url_of(missing_audio_), true));
-    std::filesystem::remove(gone);
-
-    // An hour long: a short clip far along the timeline, long enough to interrupt.
-    shell.project().resetProject();
-    QVERIFY(shell.Import(make_tone(folder, "late.wav", 1.0), 0, 3600.0));
-    long_show_ = folder / "Long.halvory";
-    QVERIFY(shell.project().saveProjectTo(url_of(long_show_), true));
-
-    // Speech recorded far too quietly, over a quiet music bed.
-    shell.project().resetProject();
-    const auto quiet = folder / "quiet.wav";
-    QVERIFY(halvory::testing::make_speech_over_music(quiet, 44100, 2, 20.0, -22, -42));
-    QVERIFY(shell.Import(quiet, 0, 0.0));
-    quiet_show_ = folder / "Quiet.halvory";
-    QVERIFY(shell.project().saveProjectTo(url_of(quiet_show_), true));
-  }
+  void initTestCase() { make_cli_projects(projects_, "halvory-cli"); }
 
   void exportEqualsTheProgramsExportSampleForSample() {
     const auto output = *folder_ / "cli.wav";
@@ -244,160 +90,6 @@ class HalvoryCliTest : public QObject {
           QString("Missing plugins: 0")}) {
       QVERIFY2(run.out.contains(expected), qPrintable(expected + " not in:\n" + run.out));
     }
-  }
-
-  // The mix measured as the program's own export of it measures in ffmpeg.
-  void infoMeasuresTheLoudnessOfTheMix() {
-    const auto expected = ffmpeg_loudness(window_wav_);
-    QVERIFY(expected);
-    const CliRun run = run_cli({"info", "--loudness", q(show_)});
-    QCOMPARE(run.exit_code, 0);
-    QVERIFY2(run.out.contains("Tracks: 2"), qPrintable(run.out));
-    QVERIFY2(run.out.contains("Loudness (44100 Hz, stereo):\n  integrated: "), qPrintable(run.out));
-    const QString integrated =
-        run.out.section("integrated: ", 1, 1).section(" LUFS", 0, 0).trimmed();
-    QVERIFY2(std::abs(integrated.toDouble() - expected->integrated_lufs) <= 0.1,
-             qPrintable(integrated + " vs " + QString::number(expected->integrated_lufs)));
-    const QString peak = run.out.section("true peak: ", 1, 1).section(" dBTP", 0, 0).trimmed();
-    QVERIFY2(std::abs(peak.toDouble() - expected->true_peak_dbtp) <= 0.2, qPrintable(peak));
-    QVERIFY(run.out.contains(" LU\n") && run.out.contains("sample peak: "));
-  }
-
-  void infoAsJson() {
-    const auto expected = ffmpeg_loudness(window_wav_);
-    QVERIFY(expected);
-    const CliRun run = run_cli({"info", q(show_), "--json", "--loudness"});
-    QCOMPARE(run.exit_code, 0);
-    QJsonParseError problem{};
-    const QJsonObject info = QJsonDocument::fromJson(run.out.toUtf8(), &problem).object();
-    QVERIFY2(problem.error == QJsonParseError::NoError, qPrintable(run.out));
-    QCOMPARE(info["length_seconds"].toDouble(), 2.5);
-    const QJsonArray tracks = info["tracks"].toArray();
-    QCOMPARE(tracks.size(), 2);
-    QCOMPARE(tracks[1].toObject()["clips"].toArray()[0].toObject()["file"].toString(),
-             q(*folder_ / "music.wav"));
-    QCOMPARE(info["master"].toObject()["effects"].toArray()[0].toObject()["id"].toString(),
-             QString("HalvoryFX:Gain"));
-    QCOMPARE(info["chapters"].toArray()[1].toObject()["title"].toString(),
-             QString("The Interview"));
-    QCOMPARE(info["missing_audio_files"].toArray().size(), 0);
-    const QJsonObject loudness = info["loudness"].toObject();
-    QCOMPARE(loudness["channels"].toInt(), 2);
-    QVERIFY(std::abs(loudness["integrated_lufs"].toDouble() - expected->integrated_lufs) <= 0.1);
-    QVERIFY(loudness["true_peak_dbtp"].isDouble() && loudness["range_lu"].isDouble());
-
-    const CliRun missing = run_cli({"info", "--json", q(missing_audio_)});
-    QCOMPARE(missing.exit_code, 0);
-    const QJsonObject without = QJsonDocument::fromJson(missing.out.toUtf8()).object();
-    QCOMPARE(without["missing_audio_files"].toArray().at(0).toString(), q(*folder_ / "gone.wav"));
-    QVERIFY(!without.contains("loudness"));
-  }
-
-  // The episode's details, a chapter's link, the bit rate and the JSON chapters named after the
-  // output, not after the hidden file the export writes first.
-  void exportWritesAPublishReadyMp3_data() {
-    QTest::addColumn<QStringList>("options");
-    QTest::addColumn<int>("bit_rate");
-    QTest::newRow("96 kbit/s constant") << QStringList{"--bitrate", "96"} << 96000;
-    QTest::newRow("mono at its default") << QStringList{"--channels", "1"} << 64000;
-    QTest::newRow("192 kbit/s average") << QStringList{"--bitrate=192", "--vbr"} << 0;
-  }
-  void exportWritesAPublishReadyMp3() {
-    QFETCH(QStringList, options);
-    QFETCH(int, bit_rate);
-    const TemporaryFolder folder("cli-publish");
-    const auto project = folder / "Published.halvory";
-    {
-      ShellHarness shell;
-      QCOMPARE(shell.project().loadProjectFrom(url_of(show_)), ProjectFileIOStateClass::Success);
-      std::array<std::string, KELTO_EPISODE_FIELD_COUNT> details{};
-      details[KELTO_EPISODE_TITLE] = "Pilot";
-      details[KELTO_EPISODE_SHOW] = "Halvory Talks";
-      shell.project().Apply(edit::SetEpisodeDetails{details});
-      const auto second =
-          static_cast<std::uint64_t>(kelto_controller_get_chapter_id_at_index(&shell.model(), 1));
-      shell.project().Apply(
-          edit::SetChapterDetails{second, "The Interview", "https://example.org/interview", ""});
-      QVERIFY(shell.project().saveProjectTo(url_of(project), true));
-    }
-    const auto output = folder / "Episode.mp3";
-    const CliRun run =
-        run_cli(QStringList{"export", q(project), q(output), "--json-chapters"} + options);
-    QCOMPARE(run.exit_code, 0);
-    // Both chapters are shorter than 10 s.
-    QVERIFY2(run.err.contains("halvory-cli: warning: The chapter \"Welcome\" at 0:00.000 lasts"),
-             qPrintable(run.err));
-    const QString frames = mutagen_frames(output);
-    for (const char* expected :
-         {"TIT2=Pilot", "TPE1=Halvory Talks", "CHAP/WXXX=https://example.org/interview"}) {
-      QVERIFY2(frames.contains(expected), qPrintable(expected + QString(" in\n") + frames));
-    }
-    if (bit_rate != 0) {
-      QCOMPARE(ffprobe_bit_rate(output), double(bit_rate));
-    }
-    QVERIFY2(std::abs(ffprobe_seconds(output) - 2.5) < 0.05,
-             qPrintable(QString::number(ffprobe_seconds(output))));
-    const QJsonObject chapters =
-        QJsonDocument::fromJson(bytes_of(folder / "Episode.chapters.json")).object();
-    QCOMPARE(chapters["chapters"].toArray().size(), 2);
-    QCOMPARE(chapters["chapters"].toArray()[1].toObject()["url"].toString(),
-             QString("https://example.org/interview"));
-
-    const CliRun info = run_cli({"info", q(project)});
-    QVERIFY2(info.out.contains("Episode:\n  Title: Pilot\n  Show: Halvory Talks\n"),
-             qPrintable(info.out));
-    QVERIFY2(info.out.contains("The Interview, link https://example.org/interview"),
-             qPrintable(info.out));
-  }
-
-  void theMp3ChoicesAreRefusedForAWav() {
-    const CliRun run =
-        run_cli({"export", q(show_), q(*folder_ / "refused.wav"), "--bitrate", "96"});
-    QCOMPARE(run.exit_code, 2);
-    QVERIFY2(run.err.contains("--bitrate, --vbr and --json-chapters are for MP3 exports"),
-             qPrintable(run.err));
-  }
-
-  void exportNormalisesTheWrittenFile_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QStringList>("options");
-    QTest::addColumn<double>("target");
-    QTest::addColumn<double>("ceiling");
-    QTest::newRow("stereo MP3 at -16")
-        << "normalised.mp3" << QStringList{"--loudness", "-16"} << -16.0 << -1.0;
-    QTest::newRow("mono WAV at -19")
-        << "normalised.wav" << QStringList{"--loudness=-19", "--true-peak", "-2", "--channels", "1"}
-        << -19.0 << -2.0;
-  }
-  void exportNormalisesTheWrittenFile() {
-    QFETCH(QString, name);
-    QFETCH(QStringList, options);
-    QFETCH(double, target);
-    QFETCH(double, ceiling);
-    const auto output = *folder_ / name.toStdString();
-    const CliRun run = run_cli(QStringList{"export", q(quiet_show_), q(output)} + options);
-    QCOMPARE(run.exit_code, 0);
-    const auto measured = ffmpeg_loudness(output);
-    QVERIFY(measured);
-    QVERIFY2(std::abs(measured->integrated_lufs - target) <= 0.5,
-             qPrintable(QString::number(measured->integrated_lufs)));
-    QVERIFY(measured->true_peak_dbtp <= ceiling + 0.1);
-    QVERIFY2(
-        run.out.contains("Loudness of the written file (target " + QString::number(target, 'f', 1) +
-                         " LUFS, " + QString::number(ceiling, 'f', 1) + " dBTP):\n  integrated: "),
-        qPrintable(run.out));
-    const QString integrated =
-        run.out.section("integrated: ", 1, 1).section(" LUFS", 0, 0).trimmed();
-    QVERIFY2(std::abs(integrated.toDouble() - measured->integrated_lufs) <= 0.15,
-             qPrintable(integrated));
-    // About +20 dB for speech recorded this quietly: the limiter takes the peaks, and the user
-    // hears of the noise the gain brings up.
-    QVERIFY2(run.out.contains("  gain: +2") || run.out.contains("  gain: +1"), qPrintable(run.out));
-    QVERIFY2(run.out.contains("  limiter: lowered the peaks in "), qPrintable(run.out));
-    QVERIFY2(run.err.contains("halvory-cli: warning: The mix was quiet: the gain of +"),
-             qPrintable(run.err));
-    QVERIFY(run.out.contains("Exported to " + q(output)));
-    QVERIFY(!has_partial_files(*folder_));
   }
 
   void infoNamesWhatIsMissing() {

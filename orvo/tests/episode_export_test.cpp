@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "engine_updates.h"
 #include "export/artwork.h"
 #include "fixture_files.h"
 #include "image_fixtures.h"
@@ -86,29 +87,14 @@ class EpisodeExportTest : public ::testing::Test {
 
   // A project of one clip of the source from time 0 to `end` seconds.
   void play_clip_until(double end) {
-    ProjectSequence project(1);
-    project.track(0).add_clip(
-        PlaybackClip{engine.get_lpcm_data(AudioBufferId(source)), 0.0, 0.0, end, 0.0, 0.0});
-    engine.reset_playback_sequence(PlaybackSequence::from(std::move(project)));
-    std::vector<AudioFrame> input(256), output(256);
-    context->process(input, output);  // the audio thread takes the new sequence
+    play_only(engine, *context,
+              PlaybackClip{engine.get_lpcm_data(AudioBufferId(source)), 0.0, 0.0, end, 0.0, 0.0});
   }
 
+  // Updates until `match` holds for one of them; answers every update seen.
   template <typename Match>
   std::vector<AudioEngineUpdate> wait_for(Match match) {
-    std::vector<AudioEngineUpdate> seen;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
-      for (auto& update : engine.update()) {
-        seen.push_back(std::move(update));
-        if (match(seen.back())) {
-          return seen;
-        }
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ADD_FAILURE() << "the engine did not report in time";
-    return seen;
+    return wait_for_update(engine, match);
   }
 
   // Exports and waits for the end; answers the error, if any.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <thread>
 
+#include "engine_updates.h"
 #include "fixture_files.h"
 #include "loudness_fixtures.h"
 #include "orvo/engine/audio_engine.h"
@@ -38,29 +39,14 @@ class LoudnessExportTest : public ::testing::Test {
     engine.create_buffer_from_file(file);
     wait_for([](const AudioEngineUpdate& u) { return std::holds_alternative<BufferCompleted>(u); });
     const auto buffer = engine.get_lpcm_data(AudioBufferId(file));
-    ProjectSequence project(1);
-    project.track(0).add_clip(
-        PlaybackClip{buffer, 0.0, at, at + buffer->duration_in_seconds(), 0.0, 0.0});
-    engine.reset_playback_sequence(PlaybackSequence::from(std::move(project)));
-    std::vector<AudioFrame> input(256), output(256);
-    context->process(input, output);
+    play_only(engine, *context,
+              PlaybackClip{buffer, 0.0, at, at + buffer->duration_in_seconds(), 0.0, 0.0});
   }
 
+  // Updates until `match` holds for one of them; answers every update seen.
   template <typename Match>
   std::vector<AudioEngineUpdate> wait_for(Match match) {
-    std::vector<AudioEngineUpdate> seen;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (std::chrono::steady_clock::now() < deadline) {
-      for (auto& update : engine.update()) {
-        seen.push_back(std::move(update));
-        if (match(seen.back())) {
-          return seen;
-        }
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ADD_FAILURE() << "the engine did not report in time";
-    return seen;
+    return wait_for_update(engine, match, std::chrono::seconds(120));
   }
 
   static bool is_finished(const AudioEngineUpdate& u) {

@@ -331,10 +331,13 @@ std::shared_ptr<AudioRenderer> AudioEngine::make_offline_renderer(
   return offline;
 }
 
-void AudioEngine::export_to_file(const std::filesystem::path& path, bool is_mp3,
-                                 std::uint16_t channels, std::uint32_t sample_rate,
-                                 std::uint32_t block_size, std::optional<ChapterSequence> chapters,
-                                 const std::unordered_map<void*, void*>& substitutions) {
+namespace {
+
+// An export with the encoder's defaults and neither details nor a loudness target.
+ExportRequest plain_export_request(const std::filesystem::path& path, bool is_mp3,
+                                   std::uint16_t channels, std::uint32_t sample_rate,
+                                   std::uint32_t block_size,
+                                   std::optional<ChapterSequence> chapters) {
   ExportRequest request;
   request.path = path;
   request.is_mp3 = is_mp3;
@@ -342,7 +345,18 @@ void AudioEngine::export_to_file(const std::filesystem::path& path, bool is_mp3,
   request.sample_rate = sample_rate;
   request.block_size = block_size;
   request.chapters = std::move(chapters);
-  export_episode(std::move(request), substitutions);
+  return request;
+}
+
+}  // namespace
+
+void AudioEngine::export_to_file(const std::filesystem::path& path, bool is_mp3,
+                                 std::uint16_t channels, std::uint32_t sample_rate,
+                                 std::uint32_t block_size, std::optional<ChapterSequence> chapters,
+                                 const std::unordered_map<void*, void*>& substitutions) {
+  export_episode(
+      plain_export_request(path, is_mp3, channels, sample_rate, block_size, std::move(chapters)),
+      substitutions);
 }
 
 void AudioEngine::export_to_file_at_loudness(const std::filesystem::path& path, bool is_mp3,
@@ -352,13 +366,8 @@ void AudioEngine::export_to_file_at_loudness(const std::filesystem::path& path, 
                                              LoudnessTarget target,
                                              const std::unordered_map<void*, void*>& measuring,
                                              const std::unordered_map<void*, void*>& writing) {
-  ExportRequest request;
-  request.path = path;
-  request.is_mp3 = is_mp3;
-  request.channel_count = channels;
-  request.sample_rate = sample_rate;
-  request.block_size = block_size;
-  request.chapters = std::move(chapters);
+  ExportRequest request =
+      plain_export_request(path, is_mp3, channels, sample_rate, block_size, std::move(chapters));
   request.loudness = target;
   export_episode(std::move(request), measuring, writing);
 }
