@@ -74,28 +74,10 @@ nlohmann::json probe(const std::filesystem::path& file, const std::string& what)
   return nlohmann::json::parse(result.output, nullptr, false);
 }
 
-class EpisodeExportTest : public ::testing::Test {
+class EpisodeExportTest : public EngineWithSourceTest {
  protected:
-  void SetUp() override {
-    source = folder / "voice.wav";
-    ASSERT_TRUE(run_command("sox -r 48000 -c 2 -n -b 16 '" + source.string() +
-                            "' synth 40 sine 300 sine 450 gain -9"));
-    engine.create_buffer_from_file(source);
-    wait_for([](const AudioEngineUpdate& u) { return std::holds_alternative<BufferCompleted>(u); });
-    context = engine.create_audio_io_context(rate, 256, 2, 2, nullptr);
-  }
-
-  // A project of one clip of the source from time 0 to `end` seconds.
-  void play_clip_until(double end) {
-    play_only(engine, *context,
-              PlaybackClip{engine.get_lpcm_data(AudioBufferId(source)), 0.0, 0.0, end, 0.0, 0.0});
-  }
-
-  // Updates until `match` holds for one of them; answers every update seen.
-  template <typename Match>
-  std::vector<AudioEngineUpdate> wait_for(Match match) {
-    return wait_for_update(engine, match);
-  }
+  EpisodeExportTest() : EngineWithSourceTest("episode-export") {}
+  void SetUp() override { LoadSource("voice.wav", "40 sine 300 sine 450 gain -9"); }
 
   // Exports and waits for the end; answers the error, if any.
   std::optional<std::string> export_and_wait(ExportRequest request) {
@@ -134,10 +116,6 @@ class EpisodeExportTest : public ::testing::Test {
     return episode;
   }
 
-  TemporaryFolder folder{"episode-export"};
-  std::filesystem::path source;
-  AudioEngine engine;
-  std::unique_ptr<AudioThreadContext> context;
   std::filesystem::path large_png, small_jpeg;
 };
 

@@ -56,37 +56,16 @@ void count_calls(void* plugin, float*, std::uint64_t, std::uint64_t) {
   }
 }
 
-class ExportTest : public ::testing::Test {
+class ExportTest : public EngineWithSourceTest {
  protected:
+  ExportTest() : EngineWithSourceTest("export") {}
   void SetUp() override {
-    source = folder / "tone.wav";
-    ASSERT_TRUE(run_command("sox -r 48000 -c 2 -n -b 16 '" + source.string() +
-                            "' synth 200000s sine 440 sine 660 gain -6"));
-    engine.create_buffer_from_file(source);
-    wait_for([](const AudioEngineUpdate& u) { return std::holds_alternative<BufferCompleted>(u); });
-    context = engine.create_audio_io_context(rate, 256, 2, 2, count_calls);
-  }
-
-  // A project of one clip of the tone from time 0 to `end` seconds on track 0.
-  void play_clip_until(double end) {
-    play_only(engine, *context,
-              PlaybackClip{engine.get_lpcm_data(AudioBufferId(source)), 0.0, 0.0, end, 0.0, 0.0});
-  }
-
-  // Updates until `match` holds for one of them; answers every update seen.
-  template <typename Match>
-  std::vector<AudioEngineUpdate> wait_for(Match match) {
-    return wait_for_update(engine, match);
+    LoadSource("tone.wav", "200000s sine 440 sine 660 gain -6", count_calls);
   }
 
   static bool is_finished(const AudioEngineUpdate& u) {
     return std::holds_alternative<ExportFinished>(u);
   }
-
-  TemporaryFolder folder{"export"};
-  std::filesystem::path source;
-  AudioEngine engine;
-  std::unique_ptr<AudioThreadContext> context;
 };
 
 TEST_F(ExportTest, WavExportHoldsTheMixUpToTheNextQuantumBoundary) {
