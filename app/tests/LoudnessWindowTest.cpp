@@ -84,10 +84,14 @@ class LoudnessWindowTest : public QObject {
     const QUrl project = url_of(folder / "Show.halvory");
     QVERIFY(main.shell.project().saveProjectTo(project, true));
     QVERIFY(text_of(folder / "Show.halvory").find("\"loudness\"") != std::string::npos);
-    main.shell.project().resetProject();
-    QCOMPARE(item_in(options, "loudnessMenu")->property("currentIndex").toInt(), 0);
+    // The same figures chosen as Custom in this project do not make the saved one custom.
+    main.shell.project().GetLoudness()->setPresetIndex(LoudnessViewModel::custom_index);
+    QCOMPARE(item_in(options, "loudnessMenu")->property("currentIndex").toInt(),
+             LoudnessViewModel::custom_index);
     QCOMPARE(main.shell.project().loadProjectFrom(project), ProjectFileIOStateClass::Success);
     QCOMPARE(item_in(options, "loudnessMenu")->property("currentIndex").toInt(), 1);
+    main.shell.project().resetProject();
+    QCOMPARE(item_in(options, "loudnessMenu")->property("currentIndex").toInt(), 0);
     options->close();
   }
 

@@ -104,6 +104,7 @@ void LoudnessViewModel::SetTarget(std::optional<LoudnessTarget> target, bool cus
 }
 
 void LoudnessViewModel::Reload() {
+  custom_ = false;  // the opened project's target alone tells whether it is a preset
   custom_ = GetPresetIndex() == custom_index;
   emit targetChanged();
 }
