@@ -1,6 +1,7 @@
 import QtQuick
 import Vexal.ViewModels
 import "Controls"
+import "Fonts"
 
 // The export options; the main window asks where to write the file once they are chosen. The
 // choices stay for the next time, the loudness target with the project.
@@ -9,7 +10,7 @@ CustomWindow {
     signal startExport(string format, int sampleRate, int channelCount)
     title: "Export to File"
     width: 440
-    height: options.height + 84
+    height: options.height + (checks.visible ? checks.implicitHeight + 8 : 0) + 84
     minimumWidth: 440
     maximumWidth: 440
     minimumHeight: height
@@ -97,6 +98,20 @@ CustomWindow {
                 }
             }
         }
+    }
+    Text {
+        id: checks
+        objectName: "exportChecks"
+        x: 16
+        y: options.y + options.height + 8
+        width: parent.width - 32
+        visible: text !== ""
+        // Asked again each time the window shows: the chapters may have changed meanwhile.
+        text: window.visible ? Project.exportOptions.checks(format.currentValue(), Project.exportOptions.jsonChapters) : ""
+        wrapMode: Text.WordWrap
+        color: "#ffb36e"
+        font.family: Fonts.roboto
+        font.pointSize: Fonts.portableFontPointSize(11)
     }
     Row {
         anchors.right: parent.right

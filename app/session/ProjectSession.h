@@ -141,6 +141,9 @@ class ProjectSession {
   // export does. Progress is ExportProgress; the end is LoudnessMeasured, with the report in
   // LastLoudnessReport().
   void MeasureLoudness(int sample_rate, int channel_count);
+  // What an export of the project as it is now would warn of (chapters, pictures), before it
+  // starts: one text each.
+  std::vector<std::string> ExportChecks(bool is_mp3, bool json_chapters) const;
   // Cancels a running export or measurement and drops one waiting for audio, reporting nothing.
   void CancelExport();
   // The report of the last measurement or normalised export that finished: in place before the

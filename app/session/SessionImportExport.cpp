@@ -281,6 +281,15 @@ void ProjectSession::MakeExportPluginCopies(int sample_rate, int channel_count,
   }
 }
 
+std::vector<std::string> ProjectSession::ExportChecks(bool is_mp3, bool json_chapters) const {
+  const ExportChapters chapters = export_chapters(*controller_);
+  const ExportEpisode episode = export_episode(*controller_);
+  return split_lines(
+      owned_text(orvo_copy_export_checks(chapters.get(), episode.get(), EndOfContent(),
+                                         is_mp3 ? 1 : 0, json_chapters ? 1 : 0),
+                 orvo_c_string_release));
+}
+
 void ProjectSession::StartExport() {
   const ExportRequest request = *waiting_export_;
   waiting_export_.reset();

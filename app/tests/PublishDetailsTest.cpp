@@ -146,6 +146,11 @@ class PublishDetailsTest : public QObject {
     QQuickWindow* options = secondary_window(area.main, "exportWindow");
     QTest::keyClick(area.main.window, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_VERIFY(QTest::qWaitForWindowExposed(options));
+    // What a directory would object to shows before the export starts.
+    const QString checks = item_in(options, "exportChecks")->property("text").toString();
+    QVERIFY2(
+        checks.contains("The chapter \"Middle\" at 0:01.500 lasts 0:01.500, less than 10 seconds."),
+        qPrintable(checks));
     choose_in_drop_down(options, "channelsMenu", "Stereo");
     QCOMPARE(project.GetExportOptions()->BitRate(), 128);  // stereo's default
     choose_in_drop_down(options, "bitRateMenu", "96 kbit/s");

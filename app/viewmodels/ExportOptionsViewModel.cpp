@@ -26,6 +26,15 @@ void ExportOptionsViewModel::followChannels(int channel_count) {
       static_cast<int>(std::find(bit_rates.begin(), bit_rates.end(), wanted) - bit_rates.begin()));
 }
 
+QString ExportOptionsViewModel::checks(const QString& format, bool json_chapters) const {
+  const bool is_mp3 = format != "WAV";
+  QStringList lines;
+  for (const std::string& warning : session_.ExportChecks(is_mp3, is_mp3 && json_chapters)) {
+    lines << QString::fromStdString(warning);
+  }
+  return lines.join('\n');
+}
+
 ProjectSession::ExportRequest ExportOptionsViewModel::Request(
     const std::string& path, bool is_mp3, int sample_rate, int channel_count,
     std::optional<LoudnessTarget> loudness) const {

@@ -26,7 +26,8 @@ class ExportOptionsViewModel : public QObject {
  public:
   static constexpr std::array<int, 5> bit_rates{64, 96, 128, 160, 192};
 
-  using QObject::QObject;
+  ExportOptionsViewModel(const ProjectSession& session, QObject* parent)
+      : QObject(parent), session_(session) {}
 
   QStringList GetBitRates() const;
   int GetBitRateIndex() const { return bit_rate_index_; }
@@ -35,6 +36,9 @@ class ExportOptionsViewModel : public QObject {
   int BitRate() const { return bit_rates[static_cast<std::size_t>(bit_rate_index_)]; }
   // The bit rate spoken word is published at: 64 kbit/s for mono, 128 for stereo.
   Q_INVOKABLE void followChannels(int channel_count);
+  // What an export to `format` ("MP3" or "WAV") of the project as it is would warn of, a line
+  // each; empty when nothing.
+  Q_INVOKABLE QString checks(const QString& format, bool json_chapters) const;
 
   // What an export to `path` asks of the session with these choices.
   ProjectSession::ExportRequest Request(const std::string& path, bool is_mp3, int sample_rate,
@@ -45,6 +49,7 @@ class ExportOptionsViewModel : public QObject {
   void optionsChanged();
 
  private:
+  const ProjectSession& session_;
   int bit_rate_index_ = 0;  // the export window starts in mono
   bool variable_bit_rate_ = false;
   bool json_chapters_ = false;

@@ -227,7 +227,7 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
 
   ApplicationInfoViewModel application_info_{session_, this};
   EpisodeDetailsViewModel episode_{session_, *this};
-  ExportOptionsViewModel export_options_{this};
+  ExportOptionsViewModel export_options_{session_, this};
   LoudnessViewModel loudness_{session_, this};
   MasterSlotsViewModel master_slots_;
   MissingAudioViewModel missing_audio_{session_, this};

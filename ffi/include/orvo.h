@@ -258,6 +258,11 @@ typedef struct OrvoExportSettings {
 } OrvoExportSettings;
 /* Copies what settings points to, so the caller may release it right after the call. */
 void orvo_audio_engine_export(OrvoAudioEngine* engine, const OrvoExportSettings* settings);
+/* What an export of `chapters` (NULL for none) with `episode` (NULL for none) over `length`
+ * seconds would warn of, one warning per line, before it starts; "" for none. Callable on any
+ * thread; free the text with orvo_c_string_release. */
+char* orvo_copy_export_checks(const OrvoChapterSequence* chapters, const OrvoEpisodeTag* episode,
+                              double length, uint8_t is_mp3, uint8_t json_chapters);
 /* The warnings of the last export that completed, one per line; "" for none. Free the text with
  * orvo_c_string_release. In place when EXPORT_FINISHED arrives. */
 char* orvo_audio_engine_copy_export_warnings(OrvoAudioEngine* engine);

@@ -1,7 +1,12 @@
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "orvo/engine_handle.h"
+#include "orvo/export/export_checks.h"
 
 extern "C" {
 
@@ -110,12 +115,34 @@ void orvo_audio_engine_export(OrvoAudioEngine* engine, const OrvoExportSettings*
       settings->second_pass_substitutions ? settings->second_pass_substitutions->copies : none);
 }
 
-char* orvo_audio_engine_copy_export_warnings(OrvoAudioEngine* engine) {
+namespace {
+
+char* copy_out_lines(const std::vector<std::string>& lines) {
   std::string text;
-  for (const std::string& warning : engine->engine.last_export_warnings()) {
-    text += text.empty() ? warning : "\n" + warning;
+  for (const std::string& line : lines) {
+    text += text.empty() ? line : "\n" + line;
   }
   return orvo::ffi::copy_out(text);
+}
+
+}  // namespace
+
+char* orvo_audio_engine_copy_export_warnings(OrvoAudioEngine* engine) {
+  return copy_out_lines(engine->engine.last_export_warnings());
+}
+
+char* orvo_copy_export_checks(const OrvoChapterSequence* chapters, const OrvoEpisodeTag* episode,
+                              double length, uint8_t is_mp3, uint8_t json_chapters) {
+  orvo::ChapterSequence finalised =
+      chapters != nullptr ? chapters->chapters : orvo::ChapterSequence();
+  finalised.finalise(length);
+  const orvo::ExportCheckOptions options{is_mp3 != 0, json_chapters != 0,
+                                         episode != nullptr ? &episode->tag : nullptr};
+  return copy_out_lines(
+      orvo::export_warnings(finalised, length, options, [](const std::filesystem::path& path) {
+        std::error_code ignored;
+        return std::filesystem::is_regular_file(path, ignored);
+      }));
 }
 
 void orvo_audio_engine_export_to_file(OrvoAudioEngine* engine, const char* path, uint8_t is_mp3,
