@@ -12,7 +12,7 @@
 namespace halvory::testing {
 
 std::optional<FfmpegLoudness> ffmpeg_loudness(const std::filesystem::path& audio) {
-  // The summary goes to standard error; only the part after "Summary:" holds the totals.
+  // The summary goes to standard error; only what follows "Summary:" holds the totals.
   const ChildOutput run = run_and_capture({"sh", "-c",
                                            "ffmpeg -hide_banner -nostats -i '" + audio.string() +
                                                "' -af ebur128=peak=true -f null - 2>&1"});

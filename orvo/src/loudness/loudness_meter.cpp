@@ -234,8 +234,8 @@ ThreadedLoudnessMeter::ThreadedLoudnessMeter(std::uint16_t channels, std::uint32
   workers_.push_back(std::make_unique<Worker>(
       channels, sample_rate,
       LoudnessMeter::integrated | LoudnessMeter::range | LoudnessMeter::sample_peak, std::nullopt));
-  // The true peak costs the most: each channel's is shared out over two workers, batch by batch,
-  // where the cores allow. Any batch may go to any of them, each measured on its own.
+  // The true peak costs the most: each channel's is shared out over up to three workers, batch by
+  // batch, as the cores allow. Any batch may go to any of them, each measured on its own.
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   true_peak_workers_ =
       std::clamp<std::size_t>((cores - 1) / std::max<std::uint16_t>(channels, 1), 1, 3);

@@ -64,8 +64,8 @@ class LoudnessMeter {
 
 // A programme meter that measures on threads of its own, so that it keeps up with rendering and
 // decoding: the gated loudness and the sample peaks on one, each channel's true peak (libebur128's
-// costliest part, done at 4x) on one or two others. Batches of whole interleaved frames are shared
-// with the threads; add() waits while too many are pending.
+// costliest figure, done at 4x) on up to three others. Batches of whole interleaved frames are
+// shared with the threads; add() waits while too many are pending.
 class ThreadedLoudnessMeter {
  public:
   // Throws std::runtime_error when libebur128 refuses the format or a thread cannot start.
