@@ -191,7 +191,11 @@ int measure(HeadlessProject& headless, const Options& options, Loudness& measure
       error = notice.detail;
     }
   });
-  session.MeasureLoudness(options.rate, options.channels);
+  if (!session.MeasureLoudness(options.rate, options.channels)) {
+    headless.OnNotice(nullptr);
+    fail_message("cannot measure the loudness: the mix is busy");
+    return MeasurementFailed;
+  }
   const bool done = headless.RunUntil([&] { return finished; });
   headless.OnNotice(nullptr);
   if (progress) {

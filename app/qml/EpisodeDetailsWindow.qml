@@ -16,21 +16,33 @@ CustomWindow {
     minimumHeight: 560
     maximumHeight: 560
 
-    // What the fields start from.
-    property var shown: ({})
-    onVisibleChanged: if (visible) shown = Project.episode.details
+    // Each time it opens, the fields start from what the project holds: what a cancelled
+    // visit typed is gone.
+    onVisibleChanged: if (visible) load(Project.episode.details)
+
+    function load(details) {
+        episodeTitle.text = details.title
+        show.text = details.show
+        episodeNumber.text = details.episodeNumber
+        season.text = details.season
+        year.text = details.year
+        genre.text = details.genre
+        language.text = details.language
+        description.text = details.description
+        cover.path = details.coverImage
+    }
 
     Column {
         x: 16
         y: 16
         spacing: 8
-        TextRow { id: episodeTitle; objectName: "episodeTitle"; labelText: "Title"; text: window.shown.title ?? "" }
-        TextRow { id: show; objectName: "episodeShow"; labelText: "Show"; text: window.shown.show ?? "" }
-        TextRow { id: episodeNumber; objectName: "episodeNumber"; labelText: "Episode"; fieldWidth: 80; text: window.shown.episodeNumber ?? "" }
-        TextRow { id: season; objectName: "episodeSeason"; labelText: "Season"; fieldWidth: 80; text: window.shown.season ?? "" }
-        TextRow { id: year; objectName: "episodeYear"; labelText: "Year"; fieldWidth: 80; text: window.shown.year ?? "" }
-        TextRow { id: genre; objectName: "episodeGenre"; labelText: "Genre"; placeholderText: "Podcast"; text: window.shown.genre ?? "" }
-        TextRow { id: language; objectName: "episodeLanguage"; labelText: "Language"; fieldWidth: 80; placeholderText: "eng"; text: window.shown.language ?? "" }
+        TextRow { id: episodeTitle; objectName: "episodeTitle"; labelText: "Title" }
+        TextRow { id: show; objectName: "episodeShow"; labelText: "Show" }
+        TextRow { id: episodeNumber; objectName: "episodeNumber"; labelText: "Episode"; fieldWidth: 80 }
+        TextRow { id: season; objectName: "episodeSeason"; labelText: "Season"; fieldWidth: 80 }
+        TextRow { id: year; objectName: "episodeYear"; labelText: "Year"; fieldWidth: 80 }
+        TextRow { id: genre; objectName: "episodeGenre"; labelText: "Genre"; placeholderText: "Podcast" }
+        TextRow { id: language; objectName: "episodeLanguage"; labelText: "Language"; fieldWidth: 80; placeholderText: "eng" }
         Row {
             spacing: 8
             Text {
@@ -45,7 +57,6 @@ CustomWindow {
                 objectName: "episodeDescriptionField"
                 width: 260
                 height: 84
-                text: window.shown.description ?? ""
                 wrapMode: TextEdit.Wrap
                 color: "white"
                 selectByMouse: true
@@ -58,7 +69,6 @@ CustomWindow {
             id: cover
             objectName: "episodeCover"
             labelText: "Cover"
-            path: window.shown.coverImage ?? ""
         }
     }
     Row {

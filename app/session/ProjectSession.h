@@ -140,7 +140,10 @@ class ProjectSession {
   // Renders the mix offline and measures it, writing nothing; waits for the audio files as an
   // export does. Progress is ExportProgress; the end is LoudnessMeasured, with the report in
   // LastLoudnessReport().
-  void MeasureLoudness(int sample_rate, int channel_count);
+  // Whether it will measure: not while recording, exporting or measuring already.
+  bool MeasureLoudness(int sample_rate, int channel_count);
+  // Whether a measurement waits for audio or runs.
+  bool IsMeasuringLoudness() const { return measuring_; }
   // What an export of the project as it is now would warn of (chapters, pictures), before it
   // starts: one text each.
   std::vector<std::string> ExportChecks(bool is_mp3, bool json_chapters) const;

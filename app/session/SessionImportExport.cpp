@@ -210,15 +210,15 @@ void ProjectSession::Export(const ExportRequest& request) {
   }
 }
 
-void ProjectSession::MeasureLoudness(int sample_rate, int channel_count) {
+bool ProjectSession::MeasureLoudness(int sample_rate, int channel_count) {
   if (IsRecording()) {
-    return;
+    return false;
   }
   if (export_requested_ || export_progress_ != -1) {
     Notify(SessionNotice::Kind::Warning, measuring_
                                              ? "The loudness is already being measured."
                                              : "An export is running; measure once it is done.");
-    return;
+    return false;
   }
   export_requested_ = true;
   measuring_ = true;
@@ -226,6 +226,7 @@ void ProjectSession::MeasureLoudness(int sample_rate, int channel_count) {
   if (IsAudioPending()) {
     Notify(SessionNotice::Kind::Info, "Waiting for audio files to be read before measuring...");
   }
+  return true;
 }
 
 void ProjectSession::StartExportWhenAudioIsRead() {
@@ -420,12 +421,14 @@ LiveLoudness ProjectSession::MasterLoudness() const {
 }
 
 void ProjectSession::CancelExport() {
-  // On the way out: nobody waits for word of an export that never started.
+  // A job that never started leaves the engine alone: its worker would answer for a job it never
+  // had, and nobody waits for word of it.
   if (waiting_export_ || waiting_measurement_) {
     waiting_export_.reset();
     waiting_measurement_.reset();
     export_requested_ = false;
     measuring_ = false;
+    return;
   }
   orvo_audio_engine_cancel_export(engine_);
 }

@@ -99,13 +99,24 @@ class LoudnessWindowTest : public QObject {
     const TemporaryFolder folder("loudness-window");
     Window main;
     QVERIFY(open_speech(main, folder, -6));
+    LoudnessViewModel& loudness = *main.shell.project().GetLoudness();
+    // While an export runs nothing is measured, and Cancel leaves the export alone.
+    {
+      QSignalSpy exported(&main.shell.project(), &ProjectViewModel::exportFinished);
+      const auto first = folder / "first.wav";
+      main.shell.project().exportAudioFile(url_of(first), "WAV", 44100, 2);
+      loudness.analyse(44100, 2);
+      QVERIFY(!loudness.GetIsMeasuring());
+      loudness.cancel();
+      QTRY_VERIFY_WITH_TIMEOUT(exported.count() == 1, 30000);
+      QCOMPARE(exported.at(0).at(0).toString(), QString::fromStdString(first.string()));
+    }
     QVERIFY(main.chooseFromMenuBar("Control", "Loudness…"));
     QQuickWindow* window = secondary_window(main, "loudnessWindow");
     QTRY_VERIFY(QTest::qWaitForWindowExposed(window));
     choose_in_drop_down(window, "loudnessMenu",
                         QString("Broadcast EBU R128 (\u221223 LUFS, \u22121 dBTP)"));
     click_centre(item_in(window, "analyseLoudnessButton"));
-    LoudnessViewModel& loudness = *main.shell.project().GetLoudness();
     QTRY_VERIFY_WITH_TIMEOUT(!loudness.GetIntegratedText().isEmpty(), 30000);
     QVERIFY(!loudness.GetIsMeasuring());
 

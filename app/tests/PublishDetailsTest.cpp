@@ -96,6 +96,14 @@ class PublishDetailsTest : public QObject {
     QVERIFY(area.main.chooseFromMenuBar("File", "Episode Details…"));
     QTRY_VERIFY(window->isVisible());
     QCOMPARE(item_in(window, "episodeTitleField")->property("text").toString(), QString("Pilot"));
+    // What a cancelled visit typed is gone the next time.
+    type_into(window, "episodeTitle", "Draft");
+    click_centre(item_in(window, "cancelEpisodeButton"));
+    QTRY_VERIFY(!window->isVisible());
+    QVERIFY(area.main.chooseFromMenuBar("File", "Episode Details…"));
+    QTRY_VERIFY(window->isVisible());
+    QCOMPARE(item_in(window, "episodeTitleField")->property("text").toString(), QString("Pilot"));
+    QCOMPARE(episode_field(model, KELTO_EPISODE_TITLE), QString("Pilot"));
     window->close();
   }
 

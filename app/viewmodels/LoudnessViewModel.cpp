@@ -29,6 +29,8 @@ QString figure(double value, const char* unit, bool signed_plus = false) {
   return QString("%1%2 %3").arg(sign, digits, unit);
 }
 
+constexpr double mp3_headroom_db = 0.5;
+
 }  // namespace
 
 QStringList LoudnessViewModel::GetPresets() const {
@@ -107,6 +109,15 @@ void LoudnessViewModel::Reload() {
   custom_ = false;  // the opened project's target alone tells whether it is a preset
   custom_ = GetPresetIndex() == custom_index;
   emit targetChanged();
+  // The last figures were another project's.
+  report_.reset();
+  integrated_text_.clear();
+  range_text_.clear();
+  true_peak_text_.clear();
+  sample_peak_text_.clear();
+  gain_text_.clear();
+  error_text_.clear();
+  emit measurementChanged();
 }
 
 void LoudnessViewModel::analyse(int sample_rate, int channel_count) {
@@ -115,15 +126,16 @@ void LoudnessViewModel::analyse(int sample_rate, int channel_count) {
   }
   error_text_.clear();
   emit measurementChanged();
-  measuring_ = true;
+  measuring_ = session_.MeasureLoudness(sample_rate, channel_count);
   progress_ = 0;
   emit measuringChanged();
-  session_.MeasureLoudness(sample_rate, channel_count);
 }
 
 void LoudnessViewModel::cancel() {
   if (measuring_) {
-    session_.CancelExport();
+    if (session_.IsMeasuringLoudness()) {
+      session_.CancelExport();  // never an export: one job runs at a time
+    }
     measuring_ = false;
     emit measuringChanged();
   }
@@ -169,7 +181,8 @@ void LoudnessViewModel::ShowGain() {
   const double gain = target->integrated_lufs - mix.integrated_lufs;
   gain_text_ = QString("%1 brings the mix to %2; ")
                    .arg(figure(gain, "dB", true), figure(target->integrated_lufs, "LUFS"));
-  gain_text_ += mix.true_peak_dbtp + gain > target->true_peak_dbtp
+  // The export keeps half a decibel below the ceiling for the MP3 encoder's overshoot.
+  gain_text_ += mix.true_peak_dbtp + gain > target->true_peak_dbtp - mp3_headroom_db
                     ? QString("the limiter then holds its peaks at %1.")
                           .arg(figure(target->true_peak_dbtp, "dBTP"))
                     : QString("its peaks stay below %1 without limiting.")

@@ -46,7 +46,7 @@ Rectangle {
         spacing: 8
         visible: Project.exportProgress >= 0
         Text {
-            text: "Exporting"
+            text: Project.loudness.isMeasuring ? "Measuring" : "Exporting"
             color: "#54cd7a"
             font.family: Fonts.roboto
             font.pointSize: Fonts.portableFontPointSize(12)
