@@ -59,20 +59,13 @@ QVariantMap EpisodeDetailsViewModel::describeImage(const QString& path) const {
   QVariantMap image{{"width", size.width()}, {"height", size.height()}};
   if (!size.isValid()) {
     image["warning"] = QString("\"%1\" is not an image Halvory can read.").arg(path);
-  } else if (size.width() < smallest_cover || size.height() < smallest_cover) {
-    image["warning"] = QString(
-                           "The image is %1 × %2 pixels; podcast directories ask for at "
-                           "least %3 × %3.")
+  } else if (const bool small = size.width() < smallest_cover || size.height() < smallest_cover;
+             small || size.width() > largest_cover || size.height() > largest_cover) {
+    image["warning"] = QString("The image is %1 × %2 pixels; podcast directories %3 %4 × %4.")
                            .arg(size.width())
                            .arg(size.height())
-                           .arg(smallest_cover);
-  } else if (size.width() > largest_cover || size.height() > largest_cover) {
-    image["warning"] = QString(
-                           "The image is %1 × %2 pixels; podcast directories take at most "
-                           "%3 × %3.")
-                           .arg(size.width())
-                           .arg(size.height())
-                           .arg(largest_cover);
+                           .arg(small ? "ask for at least" : "take at most")
+                           .arg(small ? smallest_cover : largest_cover);
   }
   return image;
 }

@@ -100,8 +100,7 @@ void LoudnessViewModel::SetTarget(std::optional<LoudnessTarget> target, bool cus
   custom_ = custom && target.has_value();
   emit targetChanged();
   if (report_) {
-    ShowGain();
-    emit measurementChanged();
+    emit measurementChanged();  // the gain the new target needs
   }
 }
 
@@ -111,85 +110,89 @@ void LoudnessViewModel::Reload() {
   emit targetChanged();
   // The last figures were another project's.
   report_.reset();
-  integrated_text_.clear();
-  range_text_.clear();
-  true_peak_text_.clear();
-  sample_peak_text_.clear();
-  gain_text_.clear();
   error_text_.clear();
   emit measurementChanged();
 }
 
 void LoudnessViewModel::analyse(int sample_rate, int channel_count) {
-  if (measuring_) {
-    return;
-  }
   error_text_.clear();
   emit measurementChanged();
-  measuring_ = session_.MeasureLoudness(sample_rate, channel_count);
   progress_ = 0;
-  emit measuringChanged();
+  if (session_.MeasureLoudness(sample_rate, channel_count)) {
+    emit measuringChanged();
+  }
 }
 
 void LoudnessViewModel::cancel() {
-  if (measuring_) {
-    if (session_.IsMeasuringLoudness()) {
-      session_.CancelExport();  // never an export: one job runs at a time
-    }
-    measuring_ = false;
+  // Never an export: one job runs at a time. A running measurement answers once it stopped.
+  if (session_.IsMeasuringLoudness()) {
+    session_.CancelExport();
     emit measuringChanged();
   }
 }
 
 void LoudnessViewModel::FollowProgress() {
-  if (measuring_ && session_.ExportProgress() >= 0 && session_.ExportProgress() != progress_) {
+  if (GetIsMeasuring() && session_.ExportProgress() >= 0 &&
+      session_.ExportProgress() != progress_) {
     progress_ = session_.ExportProgress();
     emit measuringChanged();
   }
 }
 
 void LoudnessViewModel::Measured(const std::string& error) {
-  measuring_ = false;
   emit measuringChanged();
   if (error == "cancelled") {
     return;  // the figures of the last measurement stay
   }
   error_text_ = QString::fromStdString(error);
   report_ = error.empty() ? session_.LastLoudnessReport() : std::nullopt;
-  if (report_) {
-    const Loudness& mix = report_->mix;
-    integrated_text_ = figure(mix.integrated_lufs, "LUFS");
-    range_text_ = figure(mix.range_lu, "LU");
-    true_peak_text_ = figure(mix.true_peak_dbtp, "dBTP");
-    sample_peak_text_ = figure(mix.sample_peak_dbfs, "dBFS");
-    ShowGain();
-  }
   emit measurementChanged();
 }
 
-void LoudnessViewModel::ShowGain() {
+QString LoudnessViewModel::MixFigure(double Loudness::*value, const char* unit) const {
+  return report_ ? figure(report_->mix.*value, unit) : QString();
+}
+
+QString LoudnessViewModel::GetIntegratedText() const {
+  return MixFigure(&Loudness::integrated_lufs, "LUFS");
+}
+
+QString LoudnessViewModel::GetRangeText() const {
+  return MixFigure(&Loudness::range_lu, "LU");
+}
+
+QString LoudnessViewModel::GetTruePeakText() const {
+  return MixFigure(&Loudness::true_peak_dbtp, "dBTP");
+}
+
+QString LoudnessViewModel::GetSamplePeakText() const {
+  return MixFigure(&Loudness::sample_peak_dbfs, "dBFS");
+}
+
+QString LoudnessViewModel::GetGainText() const {
+  if (!report_) {
+    return {};
+  }
   const auto target = Target();
   const Loudness& mix = report_->mix;
   if (!target) {
-    gain_text_ = "Choose a loudness target to see the gain it needs.";
-    return;
+    return "Choose a loudness target to see the gain it needs.";
   }
   if (!std::isfinite(mix.integrated_lufs)) {
-    gain_text_ = "The mix is silent: no gain brings it to a target.";
-    return;
+    return "The mix is silent: no gain brings it to a target.";
   }
   const double gain = target->integrated_lufs - mix.integrated_lufs;
-  gain_text_ = QString("%1 brings the mix to %2; ")
-                   .arg(figure(gain, "dB", true), figure(target->integrated_lufs, "LUFS"));
+  const QString ceiling = figure(target->true_peak_dbtp, "dBTP");
+  QString text = QString("%1 brings the mix to %2; ")
+                     .arg(figure(gain, "dB", true), figure(target->integrated_lufs, "LUFS"));
   // The export keeps half a decibel below the ceiling for the MP3 encoder's overshoot.
-  gain_text_ += mix.true_peak_dbtp + gain > target->true_peak_dbtp - mp3_headroom_db
-                    ? QString("the limiter then holds its peaks at %1.")
-                          .arg(figure(target->true_peak_dbtp, "dBTP"))
-                    : QString("its peaks stay below %1 without limiting.")
-                          .arg(figure(target->true_peak_dbtp, "dBTP"));
+  text += mix.true_peak_dbtp + gain > target->true_peak_dbtp - mp3_headroom_db
+              ? QString("the limiter then holds its peaks at %1.").arg(ceiling)
+              : QString("its peaks stay below %1 without limiting.").arg(ceiling);
   if (gain > 12.0) {
-    gain_text_ += " So much gain brings up the noise with the speech.";
+    text += " So much gain brings up the noise with the speech.";
   }
+  return text;
 }
 
 void LoudnessViewModel::FollowPlayback() {

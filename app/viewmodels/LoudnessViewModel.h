@@ -53,13 +53,13 @@ class LoudnessViewModel : public QObject {
   double GetTargetLufs() const;
   double GetTruePeakCeiling() const;
   QString GetMonoRule() const;
-  bool GetIsMeasuring() const { return measuring_; }
+  bool GetIsMeasuring() const { return session_.IsMeasuringLoudness(); }
   double GetProgress() const { return progress_; }
-  QString GetIntegratedText() const { return integrated_text_; }
-  QString GetRangeText() const { return range_text_; }
-  QString GetTruePeakText() const { return true_peak_text_; }
-  QString GetSamplePeakText() const { return sample_peak_text_; }
-  QString GetGainText() const { return gain_text_; }
+  QString GetIntegratedText() const;
+  QString GetRangeText() const;
+  QString GetTruePeakText() const;
+  QString GetSamplePeakText() const;
+  QString GetGainText() const;
   QString GetErrorText() const { return error_text_; }
   QString GetMomentaryText() const { return momentary_text_; }
   QString GetShortTermText() const { return short_term_text_; }
@@ -91,15 +91,15 @@ class LoudnessViewModel : public QObject {
 
  private:
   void SetTarget(std::optional<LoudnessTarget> target, bool custom);
-  void ShowGain();
+  // One figure of the last measurement of the mix; empty before the first.
+  QString MixFigure(double Loudness::*figure, const char* unit) const;
 
   ProjectSession& session_;
   bool custom_ = false;
-  bool measuring_ = false;
   double progress_ = 0;
+  // The last measurement of this project's mix, and why the last one failed.
   std::optional<LoudnessReport> report_;
-  QString integrated_text_, range_text_, true_peak_text_, sample_peak_text_, gain_text_,
-      error_text_;
+  QString error_text_;
   QString momentary_text_, short_term_text_;
 };
 
