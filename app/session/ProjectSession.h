@@ -139,8 +139,8 @@ class ProjectSession {
   void Export(const ExportRequest& request);
   // Renders the mix offline and measures it, writing nothing; waits for the audio files as an
   // export does. Progress is ExportProgress; the end is LoudnessMeasured, with the report in
-  // LastLoudnessReport().
-  // Whether it will measure: not while recording, exporting or measuring already.
+  // LastLoudnessReport(). Answers whether it will measure: not while recording, exporting or
+  // measuring already.
   bool MeasureLoudness(int sample_rate, int channel_count);
   // Whether a measurement waits for audio or runs.
   bool IsMeasuringLoudness() const { return measuring_; }
@@ -228,6 +228,8 @@ class ProjectSession {
   void FinishRelink();
   void HandleExportFinished(const std::string& path, const std::string& error);
   void HandleLoudnessMeasured(const std::string& error);
+  // An export or a measurement ended: the next may start, and its plugin copies go.
+  void EndJob();
   // The export copies of the loaded plugins, kept alive until the job ends, into `map`.
   void MakeExportPluginCopies(int sample_rate, int channel_count, OrvoPluginSubstitutionMap* map);
   void FollowDevice();

@@ -240,9 +240,7 @@ void ProjectSession::StartExportWhenAudioIsRead() {
   if (waiting_measurement_) {
     const MeasureRequest request = *waiting_measurement_;
     waiting_measurement_.reset();
-    const std::unique_ptr<OrvoPluginSubstitutionMap,
-                          decltype(&orvo_plugin_substitution_map_release)>
-        substitutions(orvo_plugin_substitution_map_create(), &orvo_plugin_substitution_map_release);
+    const PluginCopies substitutions = new_plugin_copies();
     export_plugin_instances_.clear();
     MakeExportPluginCopies(request.sample_rate, request.channel_count, substitutions.get());
     orvo_audio_engine_measure_loudness(engine_, static_cast<std::uint32_t>(request.channel_count),
@@ -298,14 +296,10 @@ void ProjectSession::StartExport() {
   exporting_target_ = request.loudness;
   const ExportChapters chapters = export_chapters(*controller_);
   const ExportEpisode episode = export_episode(*controller_);
-  using SubstitutionMap =
-      std::unique_ptr<OrvoPluginSubstitutionMap, decltype(&orvo_plugin_substitution_map_release)>;
-  const SubstitutionMap substitutions(orvo_plugin_substitution_map_create(),
-                                      &orvo_plugin_substitution_map_release);
+  const PluginCopies substitutions = new_plugin_copies();
   // A second rendering needs plugins in the state the first one started from: a second set of
   // copies, taken from the live instances as the first was.
-  const SubstitutionMap writing(orvo_plugin_substitution_map_create(),
-                                &orvo_plugin_substitution_map_release);
+  const PluginCopies writing = new_plugin_copies();
   export_plugin_instances_.clear();
   MakeExportPluginCopies(request.sample_rate, request.channel_count, substitutions.get());
   if (request.loudness) {
@@ -338,9 +332,7 @@ void ProjectSession::HandleExportFinished(const std::string& reported_path,
       reported_path.empty() && !error.empty() ? exporting_path_ : reported_path;
   const std::optional<LoudnessTarget> target = std::exchange(exporting_target_, std::nullopt);
   exporting_path_.clear();
-  export_progress_ = -1;
-  export_requested_ = false;
-  export_plugin_instances_.clear();
+  EndJob();
   const bool exported = error.empty() && !path.empty();
   const std::optional<LoudnessReport> report =
       exported && target ? LastLoudnessReport() : std::nullopt;
@@ -379,11 +371,15 @@ void ProjectSession::HandleExportFinished(const std::string& reported_path,
          message);
 }
 
-void ProjectSession::HandleLoudnessMeasured(const std::string& error) {
+void ProjectSession::EndJob() {
   export_progress_ = -1;
   export_requested_ = false;
   measuring_ = false;
   export_plugin_instances_.clear();
+}
+
+void ProjectSession::HandleLoudnessMeasured(const std::string& error) {
+  EndJob();
   Notify({SessionNotice::Kind::ExportProgress, {}, {}, {}, export_progress_});
   Notify({SessionNotice::Kind::LoudnessMeasured, {}, {}, error});
   if (error == "cancelled") {
