@@ -120,6 +120,19 @@ void kelto_controller_delete_clip(KeltoController* controller, uint64_t clip_id)
 void kelto_controller_delete_all_selected_clips(KeltoController* controller);
 bool kelto_controller_delete_clip_and_remove_gap(KeltoController* controller, uint64_t clip_id);
 void kelto_controller_remove_gap(KeltoController* controller, uint64_t track_id, double seconds);
+/* Removes [from, to) from every track, moving later clips and chapters left by its length and
+   removing the chapters inside it (the last moves to `from` when none starts there), as one undo
+   step; false when nothing changed. */
+bool kelto_controller_delete_and_close_gap(KeltoController* controller, double from, double to);
+/* Moves every clip from `at` on and every chapter after it right by `length`, splitting the clips
+   holding `at`, as one undo step; false when nothing changed. */
+bool kelto_controller_insert_silence(KeltoController* controller, double at, double length);
+/* Shortens each of the `count` pauses (starts[i], lengths[i]) longer than `keep` to `keep`,
+   removing its middle, on the track `track_id` or on every track for -1; the chapters follow.
+   One undo step; answers how many pauses were shortened. */
+uint64_t kelto_controller_shorten_pauses(KeltoController* controller, uint64_t count,
+                                         const double* starts, const double* lengths, double keep,
+                                         int64_t track_id);
 /* Points every clip playing `from[i]` at `to[i]`, `durations[i]` seconds long, for the `count`
    links, as one undo step; answers how many clips changed. */
 uint64_t kelto_controller_relink_audio(KeltoController* controller, uint64_t count,

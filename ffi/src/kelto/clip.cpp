@@ -1,4 +1,5 @@
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "kelto/handles.h"
@@ -62,6 +63,28 @@ bool kelto_controller_delete_clip_and_remove_gap(KeltoController* controller, ui
 
 void kelto_controller_remove_gap(KeltoController* controller, uint64_t track_id, double seconds) {
   controller->controller.remove_gap(TrackId{track_id}, seconds);
+}
+
+bool kelto_controller_delete_and_close_gap(KeltoController* controller, double from, double to) {
+  return controller->controller.delete_and_close_gap(from, to);
+}
+
+bool kelto_controller_insert_silence(KeltoController* controller, double at, double length) {
+  return controller->controller.insert_silence(at, length);
+}
+
+uint64_t kelto_controller_shorten_pauses(KeltoController* controller, uint64_t count,
+                                         const double* starts, const double* lengths, double keep,
+                                         int64_t track_id) {
+  std::vector<kelto::controllers::ProjectController::Pause> pauses;
+  for (uint64_t i = 0; i < count; ++i) {
+    pauses.push_back({starts[i], lengths[i]});
+  }
+  std::optional<TrackId> track;
+  if (track_id >= 0) {
+    track = TrackId{static_cast<std::uint64_t>(track_id)};
+  }
+  return controller->controller.shorten_pauses(pauses, keep, track);
 }
 
 uint64_t kelto_controller_relink_audio(KeltoController* controller, uint64_t count,

@@ -102,6 +102,23 @@ class ProjectController {
   };
   std::size_t relink_audio(const std::vector<AudioLink>& links);
   bool delete_clip_and_remove_gap(models::ClipId id);
+  // Removes the span [from, to) from every track: clips are cut at both ends, later clips and
+  // chapters move left by its length, chapters inside it go (the last of them moves to `from`
+  // when no chapter would start there). One undo step; false when nothing changed.
+  bool delete_and_close_gap(double from, double to);
+  // Moves every clip starting at or after `at` and every chapter after it right by `length`,
+  // splitting the clips that hold `at` inside. One undo step; false when nothing changed.
+  bool insert_silence(double at, double length);
+  struct Pause {
+    double start = 0;
+    double length = 0;
+  };
+  // Shortens each pause longer than `keep` to `keep` by removing its middle, so that keep / 2
+  // stays on either side; the clips meeting at each cut fade over a short time. Only the clips
+  // of `track` when given (the chapters move all the same). One undo step; answers how many
+  // pauses were shortened.
+  std::size_t shorten_pauses(const std::vector<Pause>& pauses, double keep,
+                             std::optional<models::TrackId> track);
   const std::vector<models::Clip>& clipboard() const { return clipboard_; }
 
   // ---- Tracks ----
@@ -209,6 +226,10 @@ class ProjectController {
                                               const models::AudioRegion& region) const;
   std::vector<Operation> gap_shift(models::TrackId track, double gap_start, double gap_end) const;
   std::string compact_text_of_file(const std::filesystem::path& path) const;
+  // The operations that remove the sorted, separate spans `cuts` from the clips of `track` (every
+  // track when none) and from the chapters, closing them up; new edges fade for `edge_fade`.
+  std::vector<Operation> closing_cuts(const std::vector<models::AudioRegion>& cuts,
+                                      std::optional<models::TrackId> track, double edge_fade);
 
   OperationController operations_;
   std::optional<RecordingInfo> recording_;
