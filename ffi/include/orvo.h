@@ -27,6 +27,7 @@ typedef struct OrvoDecimatedSampleArray OrvoDecimatedSampleArray;
 typedef struct OrvoAudioEngine OrvoAudioEngine;
 typedef struct OrvoAudioEngineUpdates OrvoAudioEngineUpdates;
 typedef struct OrvoPlaybackSequence OrvoPlaybackSequence;
+typedef struct OrvoPauseSearch OrvoPauseSearch;
 typedef struct OrvoPluginSubstitutionMap OrvoPluginSubstitutionMap;
 typedef struct OrvoChapterSequence OrvoChapterSequence;
 typedef struct OrvoEpisodeTag OrvoEpisodeTag;
@@ -158,6 +159,30 @@ bool orvo_playback_sequence_add_clip(OrvoPlaybackSequence* sequence, uint64_t tr
                                      double fade_in, double fade_out);
 void orvo_audio_engine_take_and_reset_playback_sequence(OrvoAudioEngine* engine,
                                                         OrvoPlaybackSequence* sequence);
+
+/* Pause search: create it with the timeline's rate, add each track's clips (as for a playback
+ * sequence) and gain, start it; it runs on threads of its own, reading the decoded samples with
+ * the fades and gains applied, while the caller polls it. A pause is at least `min_pause` seconds
+ * during which every track's 10 ms RMS level stays below `threshold_db` dBFS, with sound before
+ * and after it. Releasing it cancels a search that still runs and waits for it. */
+OrvoPauseSearch* orvo_pause_search_create(uint32_t sample_rate);
+bool orvo_pause_search_add_clip(OrvoPauseSearch* search, uint64_t track_index,
+                                const char* buffer_id, OrvoAudioEngine* engine,
+                                double buffer_position, double start, double end, double fade_in,
+                                double fade_out);
+void orvo_pause_search_set_track_gain(OrvoPauseSearch* search, uint64_t track_index, double gain);
+/* False when it was started already. */
+bool orvo_pause_search_start(OrvoPauseSearch* search, double threshold_db, double min_pause);
+void orvo_pause_search_cancel(OrvoPauseSearch* search);
+/* 0..1; 1 once finished. */
+double orvo_pause_search_get_progress(const OrvoPauseSearch* search);
+bool orvo_pause_search_is_finished(const OrvoPauseSearch* search);
+bool orvo_pause_search_was_cancelled(const OrvoPauseSearch* search);
+/* The pauses found, in time order, once finished (none before). */
+uint64_t orvo_pause_search_get_number_of_pauses(const OrvoPauseSearch* search);
+double orvo_pause_search_get_pause_start(const OrvoPauseSearch* search, uint64_t index);
+double orvo_pause_search_get_pause_length(const OrvoPauseSearch* search, uint64_t index);
+void orvo_pause_search_release(OrvoPauseSearch* search);
 
 /* Recording into a WAV file at `path`; the track at `track_index` is muted meanwhile. False
  * before the device was prepared, without inputs, or for a path that is not UTF-8. */
