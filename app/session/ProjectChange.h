@@ -55,7 +55,9 @@ struct SessionNotice {
     Info,          // a status line; an empty text clears it
     TransientInfo,
     Warning,
-    LoudnessMeasured,  // a measurement ended; detail: the error ("cancelled" when it was)
+    LoudnessMeasured,     // a measurement ended; detail: the error ("cancelled" when it was)
+    PauseSearchProgress,  // progress: 0..1
+    PausesFound,          // a pause search ended; detail: the error ("cancelled" when it was)
   };
   Kind kind;
   std::string title{};

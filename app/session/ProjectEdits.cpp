@@ -144,6 +144,14 @@ struct Scope {
   // The list is rebuilt, so that every item reads the chapter's URL and image anew.
   ProjectChange operator()(const edit::SetChapterDetails&) const { return chapters(); }
   ProjectChange operator()(const edit::SetEpisodeDetails&) const { return {.episode = true}; }
+  // Time taken out or put in: every clip may move or split, chapters move or go.
+  ProjectChange operator()(const edit::DeleteAndCloseGap&) const { return ripple(); }
+  ProjectChange operator()(const edit::InsertSilence&) const { return ripple(); }
+  ProjectChange operator()(const edit::ShortenPauses&) const { return ripple(); }
+
+  static ProjectChange ripple() {
+    return {.all_clips = true, .chapters = true, .chapter_states = true};
+  }
 };
 
 void select_clips(KeltoController& model, const edit::SelectClips& e) {
@@ -302,6 +310,21 @@ struct Run {
       values[field] = e.values[field].c_str();
     }
     kelto_controller_set_episode_details(&model, values.data());
+  }
+  void operator()(const edit::DeleteAndCloseGap& e) {
+    kelto_controller_delete_and_close_gap(&model, e.from, e.to);
+  }
+  void operator()(const edit::InsertSilence& e) {
+    kelto_controller_insert_silence(&model, e.at, e.length);
+  }
+  void operator()(const edit::ShortenPauses& e) {
+    std::vector<double> starts, lengths;
+    for (const Pause& pause : e.pauses) {
+      starts.push_back(pause.start);
+      lengths.push_back(pause.length);
+    }
+    kelto_controller_shorten_pauses(&model, e.pauses.size(), starts.data(), lengths.data(), e.keep,
+                                    e.track_id);
   }
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kelto.h"
+#include "session/Pauses.h"
 #include "session/ProjectChange.h"
 
 // Every change a user makes to a project, as values the session applies in one place. Tracks
@@ -161,6 +162,23 @@ struct SetMasterGain {
 struct SetEpisodeDetails {
   std::array<std::string, KELTO_EPISODE_FIELD_COUNT> values;
 };
+// Removes [from, to) from every track, moving later clips and chapters left; one undo step.
+struct DeleteAndCloseGap {
+  double from, to;
+};
+// Moves every later clip and chapter right by `length`, splitting clips that span `at`.
+struct InsertSilence {
+  double at, length;
+};
+// Shortens each pause to `keep`, taking out its middle so that half of `keep` stays on either
+// side; on every track (and the chapters) for a `track_id` of -1, else on that track alone (the
+// chapters move all the same). One undo step.
+struct ShortenPauses {
+  std::vector<Pause> pauses;
+  double keep;
+  std::int64_t track_id = -1;
+};
+
 struct Undo {};
 struct Redo {};
 
@@ -168,19 +186,18 @@ struct Redo {};
 
 namespace vorrand::vexal {
 
-using ProjectEdit =
-    std::variant<edit::AddTrack, edit::SwapTracks, edit::DeleteTrack, edit::RenameTrack,
-                 edit::SelectTrack, edit::ArmTrack, edit::ToggleMute, edit::ToggleSolo,
-                 edit::SetInputGain, edit::SetOutputGain, edit::SelectClip, edit::SelectClips,
-                 edit::SelectAllClips, edit::DeselectAllClips, edit::AdjustClipRegion,
-                 edit::CutClipByRegion, edit::ShiftSelectedClips, edit::DeleteClip,
-                 edit::DeleteSelectedClips, edit::RemoveGap, edit::SetFadeIn, edit::SetFadeOut,
-                 edit::SetFadeOfSelectedClips, edit::SplitClipsAt, edit::ImportClip,
-                 edit::CutRegion, edit::DeleteRegion, edit::CopyRegion, edit::CopySelectedClips,
-                 edit::CutSelectedClips, edit::Paste, edit::AddChapter, edit::DeleteChapter,
-                 edit::DeleteSelectedChapters, edit::MoveChapter, edit::RenameChapter,
-                 edit::SelectChapter, edit::DeselectChapter, edit::SetMasterGain, edit::Undo,
-                 edit::Redo, edit::RelinkAudio, edit::SetChapterDetails, edit::SetEpisodeDetails>;
+using ProjectEdit = std::variant<
+    edit::AddTrack, edit::SwapTracks, edit::DeleteTrack, edit::RenameTrack, edit::SelectTrack,
+    edit::ArmTrack, edit::ToggleMute, edit::ToggleSolo, edit::SetInputGain, edit::SetOutputGain,
+    edit::SelectClip, edit::SelectClips, edit::SelectAllClips, edit::DeselectAllClips,
+    edit::AdjustClipRegion, edit::CutClipByRegion, edit::ShiftSelectedClips, edit::DeleteClip,
+    edit::DeleteSelectedClips, edit::RemoveGap, edit::SetFadeIn, edit::SetFadeOut,
+    edit::SetFadeOfSelectedClips, edit::SplitClipsAt, edit::ImportClip, edit::CutRegion,
+    edit::DeleteRegion, edit::CopyRegion, edit::CopySelectedClips, edit::CutSelectedClips,
+    edit::Paste, edit::AddChapter, edit::DeleteChapter, edit::DeleteSelectedChapters,
+    edit::MoveChapter, edit::RenameChapter, edit::SelectChapter, edit::DeselectChapter,
+    edit::SetMasterGain, edit::Undo, edit::Redo, edit::RelinkAudio, edit::SetChapterDetails,
+    edit::SetEpisodeDetails, edit::DeleteAndCloseGap, edit::InsertSilence, edit::ShortenPauses>;
 
 // What `edit` may touch (the first group of ProjectChange), before it runs.
 ProjectChange scope_of(const ProjectEdit& edit, KeltoController& model);

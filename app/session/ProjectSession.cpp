@@ -50,6 +50,7 @@ ProjectSession::~ProjectSession() {
   // The export worker may still run plugin copies held here: end it, and the engine with it,
   // before anything it runs goes. Editors still open close before their instances.
   CancelExport();
+  pause_search_.reset();
   orvo_audio_engine_release(engine_);
   for (const auto& instance : kept_alive_plugins_) {
     instance->CloseEditor();
@@ -146,8 +147,11 @@ void ProjectSession::New() {
 
 void ProjectSession::Reload(std::uint64_t (*load)(KeltoController*, const char*),
                             const std::string& path, std::uint64_t* result) {
-  // An export still waiting was asked for with the project that is going away.
+  // An export still waiting was asked for with the project that is going away, and a pause
+  // search looks at its audio.
   CancelWaitingExport();
+  CancelPauseSearch();
+  found_pauses_.clear();
   end_of_content_ = 0;
   UnloadAllPlugins();
   orvo_audio_engine_reset(engine_);

@@ -15,6 +15,7 @@
 #include "kelto.h"
 #include "orvo.h"
 #include "session/Loudness.h"
+#include "session/Pauses.h"
 #include "session/ProjectChange.h"
 #include "session/ProjectEdits.h"
 
@@ -164,6 +165,19 @@ class ProjectSession {
   }
   const std::vector<std::string>& UnreadableAudio() const { return unreadable_audio_; }
 
+  // Pauses: searches the decoded audio, with the clips' fades and the tracks' gains, on threads
+  // of its own; waits for the project's audio files as an export does. Progress is
+  // PauseSearchProgress and the end PausesFound, with FoundPauses() in place before it. The
+  // search sees the project as it was when it started. Answers whether it will search: not
+  // while recording, exporting, measuring or searching already, nor for a track that does not
+  // exist or values out of range (a threshold above 0 dBFS, a minimum pause not above 0).
+  bool FindPauses(const PauseSearch& search);
+  bool IsFindingPauses() const { return waiting_pause_search_ || pause_search_; }
+  // The end is still announced, with the detail "cancelled"; the pauses found before stay.
+  void CancelPauseSearch();
+  // The last finished search's pauses, in time order.
+  const std::vector<Pause>& FoundPauses() const { return found_pauses_; }
+
   // Missing audio: the files of the open project that could not be read and that clips still
   // name, in the order they were tried.
   std::vector<std::string> MissingAudio() const;
@@ -238,6 +252,9 @@ class ProjectSession {
   void StartExportWhenAudioIsRead();
   void StartExport();
   void CancelWaitingExport();
+  void StartPauseSearchWhenAudioIsRead();
+  void FollowPauseSearch();
+  void EndPauseSearch(const std::string& detail);
   void CheckVersion();
 
   // Plugins.
@@ -269,6 +286,12 @@ class ProjectSession {
   std::optional<LoudnessTarget> exporting_target_;
   std::vector<std::string> export_warnings_;
   std::vector<std::unique_ptr<AbstractPluginInstance>> export_plugin_instances_;
+  std::optional<PauseSearch> waiting_pause_search_;
+  // Holds references to the engine's buffers: released before the engine is.
+  std::unique_ptr<OrvoPauseSearch, decltype(&orvo_pause_search_release)> pause_search_{
+      nullptr, &orvo_pause_search_release};
+  double pause_search_progress_ = 0;
+  std::vector<Pause> found_pauses_;
 
   // Imports asked for and not yet reported, per file, oldest first. One asked for before a
   // reload carries the reload number it was made under and only redraws when it arrives later.

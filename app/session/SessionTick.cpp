@@ -29,6 +29,8 @@ void ProjectSession::Tick() {
   }
   // After the rebuild, so that the export renders the sequence of every clip read.
   StartExportWhenAudioIsRead();
+  StartPauseSearchWhenAudioIsRead();
+  FollowPauseSearch();
   CheckVersion();
   if (scanning_ && scanner_.Update()) {
     scanning_ = false;

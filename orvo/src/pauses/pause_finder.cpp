@@ -49,11 +49,29 @@ struct Scratch {
       : left(frames), right(frames), clip_left(frames), clip_right(frames) {}
 };
 
+// The audio's own rate when every clip's file has the same, so that pauses fall on its frames;
+// else the timeline's.
+double rate_of(const std::vector<PauseTrack>& tracks, std::uint32_t timeline_rate) {
+  std::uint32_t common = 0;
+  for (const PauseTrack& track : tracks) {
+    for (const PlaybackClip& clip : track.clips) {
+      if (!clip.buffer) {
+        continue;
+      }
+      if (common != 0 && clip.buffer->sample_rate() != common) {
+        return timeline_rate == 0 ? 48000 : timeline_rate;
+      }
+      common = clip.buffer->sample_rate();
+    }
+  }
+  return common != 0 ? common : timeline_rate == 0 ? 48000 : timeline_rate;
+}
+
 class Search {
  public:
   Search(const std::vector<PauseTrack>& tracks, const PauseSearchSettings& settings)
       : tracks_(tracks),
-        rate_(settings.sample_rate == 0 ? 48000 : settings.sample_rate),
+        rate_(rate_of(tracks, settings.sample_rate)),
         window_frames_(std::max<std::size_t>(
             1, static_cast<std::size_t>(std::lround(PauseFinder::window_seconds * rate_)))),
         threshold_db_(settings.threshold_db),

@@ -19,7 +19,8 @@ struct PauseTrack {
 struct PauseSearchSettings {
   double threshold_db = -45.0;  // dBFS of the window's RMS level
   double min_pause = 1.0;       // seconds
-  // The timeline's frame rate: pauses start and end on its frames.
+  // The timeline's frame rate, which pauses start and end on when the clips' files differ in
+  // theirs; when they agree, pauses fall on the files' frames.
   std::uint32_t sample_rate = 48000;
 };
 

@@ -1,0 +1,144 @@
+// The session's pause search: the tracks heard, handed to the engine's search, followed from the
+// tick.
+
+#include <cmath>
+
+#include "session/ClipWalk.h"
+#include "session/OwnedText.h"
+#include "session/ProjectSession.h"
+
+namespace vorrand::vexal {
+
+namespace {
+
+std::uint64_t track_id_at(KeltoController& model, std::uint64_t row) {
+  return static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&model, row));
+}
+
+bool any_solo(KeltoController& model) {
+  for (std::uint64_t row = 0; row < kelto_controller_get_number_of_tracks(&model); ++row) {
+    if (kelto_track_is_solo(&model, track_id_at(model, row))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool is_track(KeltoController& model, std::int64_t id) {
+  return id >= 0 && kelto_controller_index_of_track(&model, static_cast<std::uint64_t>(id)) >= 0;
+}
+
+}  // namespace
+
+bool ProjectSession::FindPauses(const PauseSearch& search) {
+  if (IsRecording() || export_requested_ || export_progress_ != -1 || IsFindingPauses()) {
+    return false;
+  }
+  if (!(search.threshold_db <= 0) || !(search.min_pause > 0) || !std::isfinite(search.min_pause) ||
+      (search.track_id != -1 && !is_track(*controller_, search.track_id))) {
+    return false;
+  }
+  waiting_pause_search_ = search;
+  pause_search_progress_ = 0;
+  Notify({SessionNotice::Kind::PauseSearchProgress, {}, {}, {}, 0});
+  // Audio still being read would count as silence: the tick starts the search once it is in.
+  if (IsAudioPending()) {
+    Notify(SessionNotice::Kind::Info, "Waiting for audio files to be read before searching...");
+  } else {
+    StartPauseSearchWhenAudioIsRead();
+  }
+  return true;
+}
+
+void ProjectSession::StartPauseSearchWhenAudioIsRead() {
+  if (!waiting_pause_search_ || IsAudioPending()) {
+    return;
+  }
+  const PauseSearch search = *waiting_pause_search_;
+  waiting_pause_search_.reset();
+  if (search.track_id != -1 && !is_track(*controller_, search.track_id)) {
+    EndPauseSearch("the track to search was deleted");
+    return;
+  }
+  const std::uint32_t rate = orvo_audio_engine_get_sample_rate(engine_);
+  pause_search_.reset(orvo_pause_search_create(rate));
+  // Together, the tracks one hears: unmuted, and soloed when any is. Alone, the track asked for.
+  const bool solo = any_solo(*controller_);
+  const auto heard = [&](std::uint64_t track) {
+    if (search.track_id != -1) {
+      return track == static_cast<std::uint64_t>(search.track_id);
+    }
+    return !kelto_track_is_mute(controller_, track) &&
+           (!solo || kelto_track_is_solo(controller_, track));
+  };
+  const std::uint64_t tracks = kelto_controller_get_number_of_tracks(controller_);
+  for (std::uint64_t row = 0; row < tracks; ++row) {
+    const std::uint64_t track = track_id_at(*controller_, row);
+    if (heard(track)) {
+      orvo_pause_search_set_track_gain(pause_search_.get(), row,
+                                       kelto_track_output_gain(controller_, track));
+    }
+  }
+  for_each_clip(*controller_, [&](std::uint64_t row, std::uint64_t track, std::uint64_t clip) {
+    if (!heard(track)) {
+      return;
+    }
+    const KeltoAudioRegion source = kelto_clip_get_source_region(controller_, clip);
+    const KeltoAudioRegion placed = kelto_clip_get_track_region(controller_, clip);
+    const std::string audio =
+        owned_text(kelto_clip_get_source_audio_id(controller_, clip), kelto_c_string_release);
+    // A file that could not be read is silent, as it plays.
+    orvo_pause_search_add_clip(pause_search_.get(), row, audio.c_str(), engine_, source.from_sec,
+                               placed.from_sec, placed.to_sec,
+                               kelto_clip_get_fade_in_duration(controller_, clip),
+                               kelto_clip_get_fade_out_duration(controller_, clip));
+  });
+  orvo_pause_search_start(pause_search_.get(), search.threshold_db, search.min_pause);
+}
+
+void ProjectSession::FollowPauseSearch() {
+  if (!pause_search_) {
+    return;
+  }
+  if (orvo_pause_search_is_finished(pause_search_.get())) {
+    std::vector<Pause> found;
+    const std::uint64_t count = orvo_pause_search_get_number_of_pauses(pause_search_.get());
+    for (std::uint64_t i = 0; i < count; ++i) {
+      found.push_back({orvo_pause_search_get_pause_start(pause_search_.get(), i),
+                       orvo_pause_search_get_pause_length(pause_search_.get(), i)});
+    }
+    found_pauses_ = std::move(found);
+    EndPauseSearch({});
+    return;
+  }
+  const double progress = orvo_pause_search_get_progress(pause_search_.get());
+  if (progress != pause_search_progress_) {
+    pause_search_progress_ = progress;
+    Notify({SessionNotice::Kind::PauseSearchProgress, {}, {}, {}, progress});
+  }
+}
+
+void ProjectSession::CancelPauseSearch() {
+  if (!IsFindingPauses()) {
+    return;
+  }
+  // The threads stop after the block each is measuring (about a second of audio): the release
+  // waits that long at most.
+  if (pause_search_) {
+    orvo_pause_search_cancel(pause_search_.get());
+  }
+  waiting_pause_search_.reset();
+  EndPauseSearch("cancelled");
+}
+
+void ProjectSession::EndPauseSearch(const std::string& detail) {
+  pause_search_.reset();
+  waiting_pause_search_.reset();
+  if (detail.empty()) {
+    pause_search_progress_ = 1;
+    Notify({SessionNotice::Kind::PauseSearchProgress, {}, {}, {}, 1});
+  }
+  Notify({SessionNotice::Kind::PausesFound, {}, {}, detail});
+}
+
+}  // namespace vorrand::vexal
