@@ -25,6 +25,8 @@ MenuBar {
     signal showAbout
     signal showLoudness
     signal showEpisodeDetails
+    signal insertSilence
+    signal shortenSilences
     signal selectClipsOnTrackFromPlayhead
     signal quit
 
@@ -130,6 +132,14 @@ MenuBar {
                 }
             }
         }
+        Action {
+            objectName: "deleteAndCloseGapAction"
+            text: "Delete and Close Gap"
+            shortcut: "Ctrl+Shift+Delete"
+            enabled: bar.regionShown && !bar.recording
+            onTriggered: Project.selection.deleteAndCloseGap()
+        }
+        Action { objectName: "insertSilenceAction"; text: "Insert Silence…"; enabled: !bar.recording; onTriggered: bar.insertSilence() }
         MenuSeparator {}
         Action { objectName: "preferencesAction"; text: "Preferences"; shortcut: "Ctrl+,"; onTriggered: bar.showPreferences() }
     }
@@ -143,6 +153,8 @@ MenuBar {
         MenuSeparator {}
         Action { objectName: "splitSelectedAction"; text: "Split Selected at Playhead"; shortcut: "Ctrl+T"; enabled: !bar.recording; onTriggered: Project.selectedClipsCutAtPlayhead(true) }
         Action { objectName: "splitAllAction"; text: "Split All at Playhead"; shortcut: "Ctrl+Shift+T"; enabled: !bar.recording; onTriggered: Project.selectedClipsCutAtPlayhead(false) }
+        MenuSeparator {}
+        Action { objectName: "shortenSilencesAction"; text: "Shorten Silences…"; enabled: !bar.recording; onTriggered: bar.shortenSilences() }
     }
 
     WideMenu {

@@ -42,6 +42,8 @@ ApplicationWindow {
         onShowAbout: mainWindow.makeKeyAndOrderFront(aboutWindow)
         onShowLoudness: mainWindow.makeKeyAndOrderFront(loudnessWindow)
         onShowEpisodeDetails: mainWindow.makeKeyAndOrderFront(episodeDetailsWindow)
+        onInsertSilence: mainWindow.makeKeyAndOrderFront(insertSilenceWindow)
+        onShortenSilences: mainWindow.makeKeyAndOrderFront(shortenSilencesWindow)
         onSelectClipsOnTrackFromPlayhead: tracksArea.trackList.selectClips(0, tracksArea.trackList.numberOfTracks - 1,
             Project.playheadPositionInSeconds, -1, SelectionStyle.Mono)
         onQuit: mainWindow.close()
@@ -289,6 +291,14 @@ ApplicationWindow {
     EpisodeDetailsWindow {
         id: episodeDetailsWindow
         objectName: "episodeDetailsWindow"
+    }
+    InsertSilenceWindow {
+        id: insertSilenceWindow
+        objectName: "insertSilenceWindow"
+    }
+    ShortenSilencesWindow {
+        id: shortenSilencesWindow
+        objectName: "shortenSilencesWindow"
     }
     MissingAudioWindow {
         id: missingAudioWindow

@@ -86,6 +86,7 @@ void ProjectViewModel::DidChange(const ProjectChange& change) {
   if (change.all_clips || change.tracks || !change.clip_tracks.empty()) {
     missing_audio_.Refresh();
   }
+  silences_.Follow(change);
 }
 
 void ProjectViewModel::Notice(const SessionNotice& notice) {
@@ -113,6 +114,12 @@ void ProjectViewModel::Notice(const SessionNotice& notice) {
       break;
     case Kind::LoudnessMeasured:
       loudness_.Measured(notice.detail);
+      break;
+    case Kind::PauseSearchProgress:
+      silences_.FollowProgress(notice.progress);
+      break;
+    case Kind::PausesFound:
+      silences_.Found(notice.detail);
       break;
     case Kind::ExportFinished:
       emit exportFinished(text, QString::fromStdString(notice.detail));

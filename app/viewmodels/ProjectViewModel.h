@@ -17,6 +17,7 @@
 #include "viewmodels/MissingAudioViewModel.h"
 #include "viewmodels/ProjectFileIOState.h"
 #include "viewmodels/PromptMessageType.h"
+#include "viewmodels/SilencesViewModel.h"
 #include "viewmodels/TimelineSelection.h"
 #include "viewmodels/TimelineViewport.h"
 
@@ -36,6 +37,7 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   Q_PROPERTY(vorrand::vexal::LoudnessViewModel* loudness READ GetLoudness CONSTANT)
   Q_PROPERTY(vorrand::vexal::MasterSlotsViewModel* masterSlots READ GetMasterSlots CONSTANT)
   Q_PROPERTY(vorrand::vexal::MissingAudioViewModel* missingAudio READ GetMissingAudio CONSTANT)
+  Q_PROPERTY(vorrand::vexal::SilencesViewModel* silences READ GetSilences CONSTANT)
   Q_PROPERTY(vorrand::vexal::TimelineViewport* viewport READ GetViewport CONSTANT)
   Q_PROPERTY(vorrand::vexal::TimelineSelection* selection READ GetSelection CONSTANT)
   Q_PROPERTY(double playheadPositionInSeconds READ GetPlayheadPositionInSeconds WRITE SetPlayheadPositionInSeconds NOTIFY playheadPositionInSecondsChanged)
@@ -68,6 +70,7 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   EpisodeDetailsViewModel* GetEpisode() { return &episode_; }
   ExportOptionsViewModel* GetExportOptions() { return &export_options_; }
   LoudnessViewModel* GetLoudness() { return &loudness_; }
+  SilencesViewModel* GetSilences() { return &silences_; }
   MasterSlotsViewModel* GetMasterSlots() { return &master_slots_; }
   MissingAudioViewModel* GetMissingAudio() { return &missing_audio_; }
   // The tracks area's zoom and scroll.
@@ -231,6 +234,7 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   LoudnessViewModel loudness_{session_, this};
   MasterSlotsViewModel master_slots_;
   MissingAudioViewModel missing_audio_{session_, this};
+  SilencesViewModel silences_{session_, this};
   TimelineViewport viewport_{this};
   TimelineSelection selection_{session_, viewport_, this};
   QUrl project_load_path_;

@@ -94,10 +94,9 @@ void TimelineSelection::SetRegion(const Region& region) {
   emit regionChanged();
 }
 
-template <typename RegionEdit>
-void TimelineSelection::ApplyToRegion() {
+std::optional<tl::TrackSpan> TimelineSelection::TakeRegion() {
   if (!region_.shown || session_.IsRecording()) {
-    return;
+    return std::nullopt;
   }
   const double pixels_per_second = PixelsPerSecond();
   const tl::TrackSpan span =
@@ -105,9 +104,15 @@ void TimelineSelection::ApplyToRegion() {
                        (region_.to - region_.from) * pixels_per_second, region_.height},
                       pixels_per_second);
   dismissRegion();
-  if (span.first_row >= 0 && span.end_row >= 0) {
-    session_.Apply(RegionEdit{static_cast<std::uint64_t>(span.first_row),
-                              static_cast<std::uint64_t>(span.end_row), span.from, span.to});
+  return span;
+}
+
+template <typename RegionEdit>
+void TimelineSelection::ApplyToRegion() {
+  const auto span = TakeRegion();
+  if (span && span->first_row >= 0 && span->end_row >= 0) {
+    session_.Apply(RegionEdit{static_cast<std::uint64_t>(span->first_row),
+                              static_cast<std::uint64_t>(span->end_row), span->from, span->to});
   }
 }
 
@@ -121,6 +126,13 @@ void TimelineSelection::cutRegion() {
 
 void TimelineSelection::deleteRegion() {
   ApplyToRegion<edit::DeleteRegion>();
+}
+
+void TimelineSelection::deleteAndCloseGap() {
+  // Every track loses the region's time, whichever tracks it covers.
+  if (const auto span = TakeRegion()) {
+    session_.Apply(edit::DeleteAndCloseGap{span->from, span->to});
+  }
 }
 
 }  // namespace vorrand::vexal

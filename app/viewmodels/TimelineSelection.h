@@ -4,7 +4,10 @@
 #include <QObject>
 #include <QRectF>
 
+#include <optional>
+
 #include "session/ProjectSession.h"
+#include "timeline/TimelineMath.h"
 #include "viewmodels/SelectionStyle.h"
 #include "viewmodels/TimelineViewport.h"
 
@@ -57,6 +60,8 @@ class TimelineSelection : public QObject {
   Q_INVOKABLE void copyRegion();
   Q_INVOKABLE void cutRegion();
   Q_INVOKABLE void deleteRegion();
+  // Removes the region's time from every track and moves what follows, chapters too, left.
+  Q_INVOKABLE void deleteAndCloseGap();
 
  signals:
   void contentSizeChanged();
@@ -87,6 +92,8 @@ class TimelineSelection : public QObject {
   void ExtendMarquee(double x, double y);
   void ExtendRegion(double x, double y);
   void SetRegion(const Region& region);
+  // The shown region's rows and times, ending it; none when no region is shown or recording.
+  std::optional<timeline::TrackSpan> TakeRegion();
   template <typename RegionEdit>
   void ApplyToRegion();
 

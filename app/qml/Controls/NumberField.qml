@@ -11,6 +11,8 @@ Row {
     property real value: 0
     property real minimum: -100
     property real maximum: 100
+    // What the field holds now, typed or not yet confirmed; `value` while it holds no number.
+    readonly property real typedValue: field.acceptableInput ? Number(field.text) : value
     signal edited(real value)
     height: 28
     spacing: 8
@@ -24,6 +26,7 @@ Row {
         font.pointSize: Fonts.portableFontPointSize(12)
     }
     TextField {
+        id: field
         objectName: row.objectName + "Field"
         width: 64
         height: row.height

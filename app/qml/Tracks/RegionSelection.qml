@@ -65,5 +65,6 @@ Rectangle {
         MenuItem { objectName: "cutRegionItem"; text: "Cut Region"; onTriggered: region.selection.cutRegion() }
         MenuSeparator {}
         MenuItem { objectName: "deleteRegionItem"; text: "Delete Region"; onTriggered: region.selection.deleteRegion() }
+        MenuItem { objectName: "deleteAndCloseGapItem"; text: "Delete and Close Gap"; onTriggered: region.selection.deleteAndCloseGap() }
     }
 }
