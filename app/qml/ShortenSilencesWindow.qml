@@ -66,14 +66,31 @@ CustomWindow {
             }
         }
     }
-    ListView {
-        id: list
-        objectName: "pauseList"
+    PauseRow {
+        id: heading
         anchors.top: options.bottom
         anchors.left: parent.left
         anchors.right: parent.right
+        anchors.topMargin: 12
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        heading: true
+        index: 1
+        startText: "Starts at"
+        lengthText: "Length"
+        savedText: "Saves"
+        ticked: false
+    }
+    ListView {
+        id: list
+        objectName: "pauseList"
+        anchors.top: heading.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
         anchors.bottom: summary.top
-        anchors.margins: 16
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.bottomMargin: 16
         clip: true
         model: window.silences.pauses
         delegate: PauseRow {

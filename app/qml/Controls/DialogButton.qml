@@ -6,6 +6,7 @@ LorruButton {
     id: button
     property string label: ""
     width: caption.implicitWidth + 28
+    opacity: enabled ? 1 : 0.45
     Text {
         id: caption
         anchors.centerIn: parent
