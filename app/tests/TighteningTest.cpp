@@ -264,6 +264,52 @@ class TighteningTest : public QObject {
     QVERIFY(!kelto_controller_can_undo(&model));
   }
 
+  void deletingAndInsertingTimeThroughTheSessionAreOneUndoStepEach() {
+    const auto opened = open();
+    QVERIFY(opened);
+    ProjectSession& session = opened->session;
+    KeltoController& model = session.model();
+    const ProjectState before = project_state(model);
+    const double seconds = static_cast<double>(length_) / rate;
+    const auto ends = [&] {
+      std::vector<double> found;
+      for (std::uint64_t row = 0; row < 2; ++row) {
+        const auto track =
+            static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&model, row));
+        double end = 0;
+        for (std::uint64_t i = 0; i < kelto_controller_get_number_of_clips(&model, track); ++i) {
+          const auto clip =
+              static_cast<std::uint64_t>(kelto_controller_get_clip_id_at_index(&model, track, i));
+          end = std::max(end, kelto_clip_get_track_region(&model, clip).to_sec);
+        }
+        found.push_back(end);
+      }
+      return found;
+    };
+    const auto second_chapter = [&] {
+      return kelto_chapter_from_sec(
+          &model, static_cast<std::uint64_t>(kelto_controller_get_chapter_id_at_index(&model, 1)));
+    };
+
+    // The second voice has nothing at 1-2 s, yet loses that second as well.
+    const ProjectChange deleted = session.Apply(edit::DeleteAndCloseGap{1.0, 2.0});
+    QVERIFY(deleted.all_clips && deleted.chapters && deleted.undo);
+    QCOMPARE(ends(), (std::vector<double>{seconds - 1, seconds - 1}));
+    QCOMPARE(second_chapter(), second_chapter_ - 1);
+    session.Apply(edit::Undo{});
+    QCOMPARE(project_state(model), before);
+
+    // At a playhead inside both clips: each is split, the later part and chapters move.
+    session.MovePlayheadTo(2.5);
+    session.Apply(edit::InsertSilence{session.Playhead(), 1.5});
+    QCOMPARE(ends(), (std::vector<double>{seconds + 1.5, seconds + 1.5}));
+    QCOMPARE(clip_count(model), std::uint64_t{4});
+    QCOMPARE(second_chapter(), second_chapter_ + 1.5);
+    session.Apply(edit::Undo{});
+    QCOMPARE(project_state(model), before);
+    QVERIFY(!kelto_controller_can_undo(&model));
+  }
+
   void commandLineTightensAndItsExportIsTheSameCutsMadeBySox() {
     const fs::path tight = *folder_ / "Tight.halvory";
     const QByteArray original = bytes_of(project_);
