@@ -310,6 +310,29 @@ class TighteningTest : public QObject {
     QVERIFY(!kelto_controller_can_undo(&model));
   }
 
+  void whileRecordingTheTimeEditsAndTheSearchAreRefused() {
+    ShellHarness shell;  // a JACK dummy device, whose inputs are recorded
+    ProjectSession& session = shell.session();
+    KeltoController& model = session.model();
+    QCOMPARE(session.Open(project_.string()), open_result::success);
+    QTRY_VERIFY_WITH_TIMEOUT(!session.IsAudioPending(), 20000);
+    session.MovePlayheadTo(static_cast<double>(length_) / rate + 1);
+    QVERIFY(session.StartRecording((*folder_ / "takes").string()));
+    QTRY_VERIFY_WITH_TIMEOUT(session.IsRecording(), 10000);
+    const std::uint64_t clips = clip_count(model);
+    const auto chapter =
+        static_cast<std::uint64_t>(kelto_controller_get_chapter_id_at_index(&model, 1));
+
+    QVERIFY(session.Apply(edit::DeleteAndCloseGap{1, 2}).IsEmpty());
+    QVERIFY(session.Apply(edit::InsertSilence{1, 2}).IsEmpty());
+    QVERIFY(session.Apply(edit::ShortenPauses{{{1, 3}}, keep}).IsEmpty());
+    QVERIFY(!session.FindPauses({}));
+    QCOMPARE(clip_count(model), clips);
+    QCOMPARE(kelto_chapter_from_sec(&model, chapter), second_chapter_);
+    session.StopRecording();
+    QTRY_VERIFY_WITH_TIMEOUT(!session.IsRecording(), 10000);
+  }
+
   void commandLineTightensAndItsExportIsTheSameCutsMadeBySox() {
     const fs::path tight = *folder_ / "Tight.halvory";
     const QByteArray original = bytes_of(project_);
