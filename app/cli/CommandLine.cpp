@@ -40,6 +40,17 @@ constexpr CommandHelp command_help[] = {
      "Writes the work that the project's autosave holds, left by a session that ended without\n"
      "saving, to OUTPUT (by default the project's name with \" (Recovered)\" beside it). An\n"
      "existing OUTPUT is replaced only with --force. The autosave itself stays as it is.\n"},
+    {"tighten",
+     "  halvory-cli tighten PROJECT OUTPUT [--threshold DBFS] [--min-pause SECONDS]\n"
+     "                      [--keep SECONDS] [--selected-track N] [--force]\n",
+     "Shortens the pauses of a conversation and writes the result to the project file OUTPUT;\n"
+     "PROJECT stays as it is. A pause is at least --min-pause seconds (1.0) during which every\n"
+     "unmuted track stays below --threshold dBFS (-45, measured over 10 ms), so that one voice\n"
+     "answering another is never cut; with --selected-track only track N (counted from 1) is\n"
+     "heard and cut, and the chapters move with it. Each pause becomes --keep seconds (0.5):\n"
+     "its middle is taken out of every track and the later chapters move up, with short fades\n"
+     "at the cut. Each cut is printed with the time it saved. An existing OUTPUT is replaced\n"
+     "only with --force.\n"},
     {"help", "  halvory-cli help [COMMAND]\n", "Shows this help, or one command's.\n"},
 };
 
@@ -51,6 +62,7 @@ constexpr const char* general_help =
     "  info     the project's tracks, clips, effects, chapters, length and what is missing\n"
     "  export   the project rendered to an MP3 with its chapters, or to a WAV\n"
     "  recover  the unsaved work of the project's autosave, written to a project file\n"
+    "  tighten  the project with its pauses shortened, written to a new project file\n"
     "  help     this help, or one command's\n"
     "\n"
     "Options:\n"
@@ -62,7 +74,11 @@ constexpr const char* general_help =
     "  --true-peak DBTP         export: the ceiling of the true peak (-1; -9 to 0)\n"
     "  --json                   info: print the summary as JSON\n"
     "  --allow-missing-plugins  export with the slots of missing plugins empty\n"
-    "  --force                  let recover replace an existing OUTPUT\n"
+    "  --threshold DBFS         tighten: the level under which a pause lies (-45)\n"
+    "  --min-pause SECONDS      tighten: the shortest pause shortened (1.0)\n"
+    "  --keep SECONDS           tighten: what each pause becomes (0.5)\n"
+    "  --selected-track N       tighten: hear and cut track N alone\n"
+    "  --force                  let recover or tighten replace an existing OUTPUT\n"
     "  --verbose                show the engine's diagnostic lines on standard error\n"
     "  -h, --help               show this help and exit\n"
     "  --version                show the version and exit\n"
@@ -71,7 +87,8 @@ constexpr const char* general_help =
     "file is missing or unreadable, 4 it is damaged, 5 it was saved by a newer version,\n"
     "6 an audio file is missing or unreadable, 7 a plugin is missing, 8 the output cannot be\n"
     "written, 9 there is no autosave newer than the project, 10 the autosave is damaged,\n"
-    "11 OUTPUT exists (recover without --force), 12 the loudness could not be measured,\n"
+    "11 OUTPUT exists (recover or tighten without --force), 12 the loudness could not be "
+    "measured,\n"
     "130 cancelled by Ctrl+C or SIGTERM.\n";
 
 // What is wrong with `count` arguments after `command`; empty when nothing.
@@ -81,6 +98,9 @@ QString usage_problem(const QString& command, qsizetype count) {
   }
   if (command == "export") {
     return count == 2 ? QString() : "export takes a PROJECT and an OUTPUT";
+  }
+  if (command == "tighten") {
+    return count == 2 ? QString() : "tighten takes a PROJECT and an OUTPUT";
   }
   if (command == "recover") {
     return count == 1 || count == 2 ? QString() : "recover takes a PROJECT and an optional OUTPUT";
@@ -93,7 +113,8 @@ QString command_of(const QStringList& arguments) {
   for (int i = 1; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
     if (argument == "--format" || argument == "--rate" || argument == "--channels" ||
-        argument == "--true-peak" || argument == "--bitrate") {
+        argument == "--true-peak" || argument == "--bitrate" || argument == "--threshold" ||
+        argument == "--min-pause" || argument == "--keep" || argument == "--selected-track") {
       ++i;
     } else if (!argument.startsWith("-") || argument == "-") {
       return argument;
@@ -110,6 +131,13 @@ std::optional<double> decibel_value(const QString& text, double lowest, double h
     return std::nullopt;
   }
   return value;
+}
+
+// A finite number, or none.
+std::optional<double> number_value(const QString& text) {
+  bool ok = false;
+  const double value = text.toDouble(&ok);
+  return ok && std::isfinite(value) ? std::optional(value) : std::nullopt;
 }
 
 }  // namespace
@@ -149,6 +177,7 @@ void fail_message(const QString& message) {
 std::optional<Options> parse(const QStringList& arguments, QString& problem) {
   Options options;
   QStringList positional;
+  bool tighten_options = false;
   // --loudness takes a target only for export; for info it asks for a measurement.
   const bool export_command = command_of(arguments) == "export";
   for (int i = 1; i < arguments.size(); ++i) {
@@ -157,7 +186,10 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem) {
     const bool takes_value =
         argument.startsWith("--format") || argument.startsWith("--rate") ||
         argument.startsWith("--channels") || argument.startsWith("--true-peak") ||
-        argument.startsWith("--bitrate") || (export_command && argument.startsWith("--loudness"));
+        argument.startsWith("--bitrate") || argument.startsWith("--threshold") ||
+        argument.startsWith("--min-pause") || argument.startsWith("--keep") ||
+        argument.startsWith("--selected-track") ||
+        (export_command && argument.startsWith("--loudness"));
     if (takes_value) {
       const qsizetype equals = argument.indexOf('=');
       if (equals >= 0) {
@@ -208,6 +240,38 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem) {
         problem = "--bitrate must be 64, 96, 128, 160 or 192, not '" + value + "'";
         return std::nullopt;
       }
+    } else if (argument == "--threshold") {
+      const std::optional<double> threshold = number_value(value);
+      if (!threshold || !(*threshold < 0)) {
+        problem = "--threshold must be a level in dBFS below 0, not '" + value + "'";
+        return std::nullopt;
+      }
+      options.threshold_db = *threshold;
+      tighten_options = true;
+    } else if (argument == "--min-pause") {
+      const std::optional<double> seconds = number_value(value);
+      if (!seconds || !(*seconds > 0)) {
+        problem = "--min-pause must be a length in seconds above 0, not '" + value + "'";
+        return std::nullopt;
+      }
+      options.min_pause = *seconds;
+      tighten_options = true;
+    } else if (argument == "--keep") {
+      const std::optional<double> seconds = number_value(value);
+      if (!seconds || !(*seconds >= 0)) {
+        problem = "--keep must be a length in seconds of 0 or more, not '" + value + "'";
+        return std::nullopt;
+      }
+      options.keep = *seconds;
+      tighten_options = true;
+    } else if (argument == "--selected-track") {
+      bool ok = false;
+      options.selected_track = value.toInt(&ok);
+      if (!ok || *options.selected_track < 1) {
+        problem = "--selected-track must be a track number from 1, not '" + value + "'";
+        return std::nullopt;
+      }
+      tighten_options = true;
     } else if (argument == "--vbr") {
       options.variable_bit_rate = true;
     } else if (argument == "--json-chapters") {
@@ -264,6 +328,16 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem) {
   options.output = positional.value(1);
   if (options.true_peak && !options.loudness_target) {
     problem = "--true-peak needs export --loudness";
+    return std::nullopt;
+  }
+  if (tighten_options && options.command != "tighten") {
+    problem = "--threshold, --min-pause, --keep and --selected-track are for tighten";
+    return std::nullopt;
+  }
+  if (options.command == "tighten" && !(options.keep < options.min_pause)) {
+    problem = QString("--keep (%1 s) must be shorter than --min-pause (%2 s)")
+                  .arg(options.keep)
+                  .arg(options.min_pause);
     return std::nullopt;
   }
   if (options.command == "export") {

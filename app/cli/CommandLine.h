@@ -54,6 +54,11 @@ struct Options {
   bool json_chapters = false;
   bool measure_loudness = false;  // info: measure the mix
   bool json = false;              // info: as JSON
+  // tighten: what a pause is and what it becomes, and the one track (counted from 1) to search.
+  double threshold_db = -45;
+  double min_pause = 1.0;
+  double keep = 0.5;
+  std::optional<int> selected_track;
   bool allow_missing_plugins = false;
   bool force = false;
   bool verbose = false;

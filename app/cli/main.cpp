@@ -27,6 +27,7 @@
 #include "cli/HeadlessProject.h"
 #include "cli/ProjectInfo.h"
 #include "cli/RecoverCommand.h"
+#include "cli/TightenCommand.h"
 #include "hosting/juce_message_pump.h"
 #include "support/OwningCString.h"
 #include "support/TerminationSignals.h"
@@ -91,6 +92,15 @@ int main(int argc, char** argv) {
     std::fflush(out);
     return status;
   }
+  if (options.command == "tighten") {
+    int refused = Success;
+    const QString output_problem =
+        tighten_output_problem(options, project_file.absoluteFilePath(), refused);
+    if (!output_problem.isEmpty()) {
+      fail_message(output_problem);
+      return refused;
+    }
+  }
   std::optional<QString> partial;
   if (options.command == "export") {
     const QString output = QFileInfo(options.output).absoluteFilePath();
@@ -128,6 +138,8 @@ int main(int argc, char** argv) {
       status = Cancelled;
     } else if (options.command == "info") {
       status = run_info(headless, options, options.project);
+    } else if (options.command == "tighten") {
+      status = run_tighten(headless, options);
     } else {
       status = run_export(headless, options, *partial);
     }

@@ -95,7 +95,7 @@ completions=$(cd "$work/completion" && bash -c '
   complete_words halvory-cli info ""
   complete_words halvory-cli export a.halvory b.mp3 --f' \
   _ "$work/extracted/usr/share/bash-completion/completions/halvory-cli")
-[ "$completions" = $'info export recover help\nShow.halvory\n--format' ] \
+[ "$completions" = $'info export recover tighten help\nShow.halvory\n--format' ] \
   || fail "the completion offered: $completions"
 
 # apt would install it: its dependencies are there to be had.

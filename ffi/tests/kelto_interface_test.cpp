@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +62,52 @@ TEST_F(KeltoInterface, SentinelsMarkWhatIsNotThere) {
   EXPECT_FALSE(kelto_track_toggle_mute(controller, 999));
   EXPECT_EQ(kelto_chapter_from_sec(controller, 999), 0.0);
   EXPECT_FALSE(kelto_chapter_is_selected(controller, 999));
+}
+
+TEST_F(KeltoInterface, TimeComesOutOfAndGoesIntoEveryTrackAsOneUndoStepEach) {
+  const uint64_t second = kelto_controller_add_track(controller, 1);
+  kelto_controller_add_clip(controller, first_track(), "/audio/a.wav", 20, 0, 20, 0, 20);
+  kelto_controller_add_clip(controller, second, "/audio/b.wav", 20, 0, 20, 0, 20);
+  kelto_controller_add_chapter(controller, 12);
+  const auto chapter =
+      static_cast<uint64_t>(kelto_controller_get_chapter_id_at_index(controller, 0));
+  const auto end_of = [&](uint64_t track) {
+    double end = 0;
+    for (uint64_t i = 0; i < kelto_controller_get_number_of_clips(controller, track); ++i) {
+      const auto clip =
+          static_cast<uint64_t>(kelto_controller_get_clip_id_at_index(controller, track, i));
+      end = std::max(end, kelto_clip_get_track_region(controller, clip).to_sec);
+    }
+    return end;
+  };
+
+  ASSERT_TRUE(kelto_controller_delete_and_close_gap(controller, 4, 6));
+  EXPECT_EQ(end_of(first_track()), 18.0);
+  EXPECT_EQ(end_of(second), 18.0);
+  EXPECT_EQ(kelto_chapter_from_sec(controller, chapter), 10.0);
+  ASSERT_TRUE(kelto_controller_insert_silence(controller, 1, 0.5));
+  EXPECT_EQ(end_of(second), 18.5);
+  EXPECT_EQ(kelto_chapter_from_sec(controller, chapter), 10.5);
+
+  // Two pauses of the second track alone, one no longer than what it keeps.
+  const double starts[] = {2, 15};
+  const double lengths[] = {3, 0.4};
+  EXPECT_EQ(kelto_controller_shorten_pauses(controller, 2, starts, lengths, 0.5,
+                                            static_cast<int64_t>(second)),
+            1u);
+  EXPECT_EQ(end_of(first_track()), 18.5);
+  EXPECT_EQ(end_of(second), 16.0);
+  EXPECT_EQ(kelto_chapter_from_sec(controller, chapter), 8.0);
+  EXPECT_EQ(kelto_controller_shorten_pauses(controller, 1, starts, lengths, 0.5, -1), 1u);
+  EXPECT_EQ(end_of(first_track()), 16.0);
+
+  for (int step = 0; step < 4; ++step) {
+    kelto_controller_undo(controller);
+  }
+  EXPECT_EQ(end_of(first_track()), 20.0);
+  EXPECT_EQ(end_of(second), 20.0);
+  EXPECT_EQ(kelto_chapter_from_sec(controller, chapter), 12.0);
+  EXPECT_FALSE(kelto_controller_delete_and_close_gap(controller, 6, 4));
 }
 
 TEST_F(KeltoInterface, TracksClipsAndRegionsRoundTrip) {

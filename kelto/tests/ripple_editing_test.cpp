@@ -192,6 +192,20 @@ TEST_F(RippleEditing, ShorteningPausesOnOneTrackLeavesTheOthersWhereTheyAre) {
   EXPECT_EQ(controller.shorten_pauses({{5, 3}}, -1, std::nullopt), 0u);
 }
 
+TEST_F(RippleEditing, ACutNeverShortensALongerFadeOfTheEdgeItTakesAway) {
+  add(0, {0, 6});  // ends inside the pause's middle, fading out over 2 s
+  controller.update_clip_fade_out(*controller.clip_id_at_index(tracks[0], 0), 2);
+  add(1, {7, 20});  // starts inside it, with the short fade it had
+  add(2, {0, 20});
+
+  EXPECT_EQ(controller.shorten_pauses({{4, 4}}, 1, std::nullopt), 1u);
+
+  EXPECT_THAT(on(0), ElementsAre(at(0, 4.5, 0, models::default_fade_duration, 2)));
+  EXPECT_THAT(on(1), ElementsAre(at(4.5, 17, 7.5, 0.010)));
+  EXPECT_THAT(on(2), ElementsAre(at(0, 4.5, 0, models::default_fade_duration, 0.010),
+                                 at(4.5, 17, 7.5, 0.010)));
+}
+
 TEST_F(RippleEditing, RepeatedCutsLeaveTheTracksMeetingExactly) {
   add(0, {0, 600});
   add(1, {0, 300});

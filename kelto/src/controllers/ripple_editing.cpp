@@ -103,10 +103,18 @@ std::vector<Operation> ProjectController::closing_cuts(const std::vector<AudioRe
       const AudioRegion placed{closed(part.from_sec), closed(part.to_sec)};
       const AudioRegion source{clip.source_region.from_sec + (part.from_sec - region.from_sec),
                                clip.source_region.to_sec - (region.to_sec - part.to_sec)};
-      // An edge the clip had keeps its fade; an edge a cut made gets the short one.
-      const double fade_in = part.from_sec == region.from_sec ? clip.fade_in_duration : edge_fade;
-      const double fade_out = part.to_sec == region.to_sec ? clip.fade_out_duration : edge_fade;
-      if (i == 0) {
+      // An edge the clip had keeps its fade; an edge a cut made gets the short one, or the
+      // clip's own when the cut took that edge away and its fade is longer.
+      const bool first = i == 0, last = i + 1 == parts.size();
+      double fade_in = part.from_sec == region.from_sec ? clip.fade_in_duration : edge_fade;
+      if (part.from_sec != region.from_sec && first) {
+        fade_in = std::max(clip.fade_in_duration, edge_fade);
+      }
+      double fade_out = part.to_sec == region.to_sec ? clip.fade_out_duration : edge_fade;
+      if (part.to_sec != region.to_sec && last) {
+        fade_out = std::max(clip.fade_out_duration, edge_fade);
+      }
+      if (first) {
         operations.emplace_back(ClipUpdate{id,
                                            {TrackRegion{placed}, SourceRegion{source},
                                             FadeInDuration{fade_in}, FadeOutDuration{fade_out}}});
