@@ -128,7 +128,7 @@ int run_tighten(HeadlessProject& headless, const Options& options) {
     print_line(QString("  at %1  pause %2  saved %3")
                    .arg(clock_text(pause.start), seconds_text(pause.length), seconds_text(gain)));
   }
-  session.Apply(edit::ShortenPauses{cuts, options.keep, search.track_id});
+  session.Apply(edit::ShortenPauses{cuts, options.keep});
   print_line(QString("Saved %1 in %2 %3")
                  .arg(seconds_text(saved))
                  .arg(cuts.size())

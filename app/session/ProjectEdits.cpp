@@ -323,8 +323,7 @@ struct Run {
       starts.push_back(pause.start);
       lengths.push_back(pause.length);
     }
-    kelto_controller_shorten_pauses(&model, e.pauses.size(), starts.data(), lengths.data(), e.keep,
-                                    e.track_id);
+    kelto_controller_shorten_pauses(&model, e.pauses.size(), starts.data(), lengths.data(), e.keep);
   }
 };
 

@@ -171,12 +171,10 @@ struct InsertSilence {
   double at, length;
 };
 // Shortens each pause to `keep`, taking out its middle so that half of `keep` stays on either
-// side; on every track (and the chapters) for a `track_id` of -1, else on that track alone (the
-// chapters move all the same). One undo step.
+// side, on every track and the chapters alike. One undo step.
 struct ShortenPauses {
   std::vector<Pause> pauses;
   double keep;
-  std::int64_t track_id = -1;
 };
 
 struct Undo {};

@@ -451,7 +451,7 @@ class TighteningTest : public QObject {
     }
     QCOMPARE(bytes_of(existing), bytes_of(project_));
 
-    // One track alone: its pause around the other's answer is cut too, the other stays whole.
+    // Found on one track alone, its pauses (one around the other's answer) are cut from both.
     const CliRun alone =
         run_cli({"tighten", p, q(existing), "--selected-track", "1", "--force", "--keep", "0.4"});
     QVERIFY2(alone.exit_code == 0, qPrintable(alone.err));

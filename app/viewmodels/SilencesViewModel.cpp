@@ -98,8 +98,7 @@ void SilencesViewModel::shorten() {
   }
   const std::vector<Pause> ticked = pauses_.TickedPauses();
   const double saved = pauses_.TimeSaved();
-  const ProjectChange change =
-      session_.Apply(edit::ShortenPauses{ticked, search_.keep, search_.track_id});
+  const ProjectChange change = session_.Apply(edit::ShortenPauses{ticked, search_.keep});
   if (!change.IsEmpty()) {
     Drop(QString("Shortened %1 pauses, saving %2.").arg(ticked.size()).arg(number(saved, 2, "s")));
   }

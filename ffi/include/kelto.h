@@ -128,11 +128,10 @@ bool kelto_controller_delete_and_close_gap(KeltoController* controller, double f
    holding `at`, as one undo step; false when nothing changed. */
 bool kelto_controller_insert_silence(KeltoController* controller, double at, double length);
 /* Shortens each of the `count` pauses (starts[i], lengths[i]) longer than `keep` to `keep`,
-   removing its middle, on the track `track_id` or on every track for -1; the chapters follow.
-   One undo step; answers how many pauses were shortened. */
+   removing its middle, on every track; the chapters follow. One undo step; answers how many
+   pauses were shortened. */
 uint64_t kelto_controller_shorten_pauses(KeltoController* controller, uint64_t count,
-                                         const double* starts, const double* lengths, double keep,
-                                         int64_t track_id);
+                                         const double* starts, const double* lengths, double keep);
 /* Points every clip playing `from[i]` at `to[i]`, `durations[i]` seconds long, for the `count`
    links, as one undo step; answers how many clips changed. */
 uint64_t kelto_controller_relink_audio(KeltoController* controller, uint64_t count,

@@ -89,19 +89,15 @@ TEST_F(KeltoInterface, TimeComesOutOfAndGoesIntoEveryTrackAsOneUndoStepEach) {
   EXPECT_EQ(end_of(second), 18.5);
   EXPECT_EQ(kelto_chapter_from_sec(controller, chapter), 10.5);
 
-  // Two pauses of the second track alone, one no longer than what it keeps.
+  // Two pauses, one no longer than what it keeps.
   const double starts[] = {2, 15};
   const double lengths[] = {3, 0.4};
-  EXPECT_EQ(kelto_controller_shorten_pauses(controller, 2, starts, lengths, 0.5,
-                                            static_cast<int64_t>(second)),
-            1u);
-  EXPECT_EQ(end_of(first_track()), 18.5);
+  EXPECT_EQ(kelto_controller_shorten_pauses(controller, 2, starts, lengths, 0.5), 1u);
+  EXPECT_EQ(end_of(first_track()), 16.0);
   EXPECT_EQ(end_of(second), 16.0);
   EXPECT_EQ(kelto_chapter_from_sec(controller, chapter), 8.0);
-  EXPECT_EQ(kelto_controller_shorten_pauses(controller, 1, starts, lengths, 0.5, -1), 1u);
-  EXPECT_EQ(end_of(first_track()), 16.0);
 
-  for (int step = 0; step < 4; ++step) {
+  for (int step = 0; step < 3; ++step) {
     kelto_controller_undo(controller);
   }
   EXPECT_EQ(end_of(first_track()), 20.0);

@@ -163,7 +163,7 @@ TEST_F(RippleEditing, ShorteningPausesKeepsHalfOfWhatRemainsOnEitherSideWithShor
   constexpr double fade = 0.010;
 
   // Pauses of 3 s and 2 s become 1 s each; one of 0.8 s is left as it is.
-  EXPECT_EQ(controller.shorten_pauses({{5, 3}, {12, 2}, {25, 0.8}}, 1, std::nullopt), 2u);
+  EXPECT_EQ(controller.shorten_pauses({{5, 3}, {12, 2}, {25, 0.8}}, 1), 2u);
 
   for (std::size_t row : {0u, 1u}) {
     EXPECT_THAT(on(row), ElementsAre(at(0, 5.5, 0, models::default_fade_duration, fade),
@@ -175,21 +175,21 @@ TEST_F(RippleEditing, ShorteningPausesKeepsHalfOfWhatRemainsOnEitherSideWithShor
   expect_one_undo_step(before);
 }
 
-TEST_F(RippleEditing, ShorteningPausesOnOneTrackLeavesTheOthersWhereTheyAre) {
+TEST_F(RippleEditing, ShortKeptPausesGetFadesNoLongerThanHalfOfWhatIsKept) {
   add(0, {0, 30});
   add(1, {0, 30});
   chapter(20, "Later");
-  constexpr double keep = 0.01;  // the fades never pass half of what is kept
+  constexpr double keep = 0.01;
 
-  EXPECT_EQ(controller.shorten_pauses({{5, 3}}, keep, tracks[1]), 1u);
+  EXPECT_EQ(controller.shorten_pauses({{5, 3}}, keep), 1u);
 
-  EXPECT_THAT(on(0), ElementsAre(at(0, 30, 0)));
   const double removed = (5.0 + 3.0 - keep / 2) - (5.0 + keep / 2);
-  EXPECT_THAT(on(1), ElementsAre(at(0, 5.005, 0, models::default_fade_duration, keep / 2),
-                                 at(5.005, 30 - removed, 7.995, keep / 2)));
+  for (std::size_t row : {0u, 1u}) {
+    EXPECT_THAT(on(row), ElementsAre(at(0, 5.005, 0, models::default_fade_duration, keep / 2),
+                                     at(5.005, 30 - removed, 7.995, keep / 2)));
+  }
   EXPECT_THAT(chapters(), ElementsAre(std::pair{"Later", 20 - removed}));
-  EXPECT_EQ(controller.shorten_pauses({{5, 3}}, 1, TrackId{999}), 0u);
-  EXPECT_EQ(controller.shorten_pauses({{5, 3}}, -1, std::nullopt), 0u);
+  EXPECT_EQ(controller.shorten_pauses({{5, 3}}, -1), 0u);
 }
 
 TEST_F(RippleEditing, ACutNeverShortensALongerFadeOfTheEdgeItTakesAway) {
@@ -198,7 +198,7 @@ TEST_F(RippleEditing, ACutNeverShortensALongerFadeOfTheEdgeItTakesAway) {
   add(1, {7, 20});  // starts inside it, with the short fade it had
   add(2, {0, 20});
 
-  EXPECT_EQ(controller.shorten_pauses({{4, 4}}, 1, std::nullopt), 1u);
+  EXPECT_EQ(controller.shorten_pauses({{4, 4}}, 1), 1u);
 
   EXPECT_THAT(on(0), ElementsAre(at(0, 4.5, 0, models::default_fade_duration, 2)));
   EXPECT_THAT(on(1), ElementsAre(at(4.5, 17, 7.5, 0.010)));
@@ -215,7 +215,7 @@ TEST_F(RippleEditing, RepeatedCutsLeaveTheTracksMeetingExactly) {
   for (int i = 0; i < 100; ++i) {
     pauses.push_back({(5.0 * i * 48000 + 12345) / 48000, 1.2 + i / 48000.0});
   }
-  ASSERT_EQ(controller.shorten_pauses(pauses, 0.5, std::nullopt), 100u);
+  ASSERT_EQ(controller.shorten_pauses(pauses, 0.5), 100u);
   const auto first = on(0);
   const auto second = on(1);
   ASSERT_EQ(first.size(), 101u);

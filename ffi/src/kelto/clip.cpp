@@ -74,17 +74,12 @@ bool kelto_controller_insert_silence(KeltoController* controller, double at, dou
 }
 
 uint64_t kelto_controller_shorten_pauses(KeltoController* controller, uint64_t count,
-                                         const double* starts, const double* lengths, double keep,
-                                         int64_t track_id) {
+                                         const double* starts, const double* lengths, double keep) {
   std::vector<kelto::controllers::ProjectController::Pause> pauses;
   for (uint64_t i = 0; i < count; ++i) {
     pauses.push_back({starts[i], lengths[i]});
   }
-  std::optional<TrackId> track;
-  if (track_id >= 0) {
-    track = TrackId{static_cast<std::uint64_t>(track_id)};
-  }
-  return controller->controller.shorten_pauses(pauses, keep, track);
+  return controller->controller.shorten_pauses(pauses, keep);
 }
 
 uint64_t kelto_controller_relink_audio(KeltoController* controller, uint64_t count,

@@ -1,5 +1,5 @@
-// Edits that take time out of the whole conversation or put time into it: every track (or one)
-// and the chapters move together, so the voices never drift apart.
+// Edits that take time out of the whole conversation or put time into it: every track and the
+// chapters move together, so the voices never drift apart.
 
 #include <algorithm>
 #include <cmath>
@@ -75,14 +75,13 @@ bool on_a_track(const DataSource& data, const Clip& clip) {
 }  // namespace
 
 std::vector<Operation> ProjectController::closing_cuts(const std::vector<AudioRegion>& cuts,
-                                                       std::optional<TrackId> track,
                                                        double edge_fade) {
   using namespace clip_state;
   const ClosedTime closed(cuts);
   std::vector<Operation> operations;
   std::vector<ClipAdd> added;
   for (const auto& [id, clip] : data().clips()) {
-    if (!on_a_track(data(), clip) || (track && clip.track_id != *track)) {
+    if (!on_a_track(data(), clip)) {
       continue;
     }
     const AudioRegion region = clip.track_region;
@@ -176,8 +175,7 @@ bool ProjectController::delete_and_close_gap(double from, double to) {
   if (!(from >= 0 && to > from && std::isfinite(to))) {
     return false;
   }
-  std::vector<Operation> operations =
-      closing_cuts({{from, to}}, std::nullopt, default_fade_duration);
+  std::vector<Operation> operations = closing_cuts({{from, to}}, default_fade_duration);
   if (operations.empty()) {
     return false;
   }
@@ -232,10 +230,8 @@ bool ProjectController::insert_silence(double at, double length) {
   return true;
 }
 
-std::size_t ProjectController::shorten_pauses(const std::vector<Pause>& pauses, double keep,
-                                              std::optional<TrackId> track) {
-  if (!(keep >= 0) || !std::isfinite(keep) ||
-      (track && !data().track_id_index().contains(*track))) {
+std::size_t ProjectController::shorten_pauses(const std::vector<Pause>& pauses, double keep) {
+  if (!(keep >= 0) || !std::isfinite(keep)) {
     return 0;
   }
   std::vector<AudioRegion> cuts;
@@ -259,8 +255,7 @@ std::size_t ProjectController::shorten_pauses(const std::vector<Pause>& pauses, 
   if (joined.empty()) {
     return 0;
   }
-  std::vector<Operation> operations =
-      closing_cuts(joined, track, std::min(pause_cut_fade, keep / 2));
+  std::vector<Operation> operations = closing_cuts(joined, std::min(pause_cut_fade, keep / 2));
   if (operations.empty()) {
     return 0;
   }

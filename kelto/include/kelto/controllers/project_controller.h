@@ -114,11 +114,9 @@ class ProjectController {
     double length = 0;
   };
   // Shortens each pause longer than `keep` to `keep` by removing its middle, so that keep / 2
-  // stays on either side; the clips meeting at each cut fade over a short time. Only the clips
-  // of `track` when given (the chapters move all the same). One undo step; answers how many
-  // pauses were shortened.
-  std::size_t shorten_pauses(const std::vector<Pause>& pauses, double keep,
-                             std::optional<models::TrackId> track);
+  // stays on either side, on every track and the chapters alike; the clips meeting at each cut
+  // fade over a short time. One undo step; answers how many pauses were shortened.
+  std::size_t shorten_pauses(const std::vector<Pause>& pauses, double keep);
   const std::vector<models::Clip>& clipboard() const { return clipboard_; }
 
   // ---- Tracks ----
@@ -226,10 +224,10 @@ class ProjectController {
                                               const models::AudioRegion& region) const;
   std::vector<Operation> gap_shift(models::TrackId track, double gap_start, double gap_end) const;
   std::string compact_text_of_file(const std::filesystem::path& path) const;
-  // The operations that remove the sorted, separate spans `cuts` from the clips of `track` (every
-  // track when none) and from the chapters, closing them up; new edges fade for `edge_fade`.
+  // The operations that remove the sorted, separate spans `cuts` from every track's clips and
+  // from the chapters, closing them up; new edges fade for `edge_fade`.
   std::vector<Operation> closing_cuts(const std::vector<models::AudioRegion>& cuts,
-                                      std::optional<models::TrackId> track, double edge_fade);
+                                      double edge_fade);
 
   OperationController operations_;
   std::optional<RecordingInfo> recording_;
