@@ -75,8 +75,9 @@ void ProjectSession::StartPauseSearchWhenAudioIsRead() {
   for (std::uint64_t row = 0; row < tracks; ++row) {
     const std::uint64_t track = track_id_at(*controller_, row);
     if (heard(track)) {
-      orvo_pause_search_set_track_gain(pause_search_.get(), row,
-                                       kelto_track_output_gain(controller_, track));
+      orvo_pause_search_set_track_gain(
+          pause_search_.get(), row,
+          static_cast<float>(kelto_track_output_gain(controller_, track)));
     }
   }
   for_each_clip(*controller_, [&](std::uint64_t row, std::uint64_t track, std::uint64_t clip) {

@@ -208,6 +208,14 @@ class TighteningTest : public QObject {
     QVERIFY(!session.IsFindingPauses());
     QCOMPARE(opened->listener.ends.back(), std::string("cancelled"));
     QCOMPARE(session.FoundPauses(), alone);
+
+    // A fader at a quarter plays the answer 45 dB down, under the threshold: heard that way,
+    // the voices together pause around it too.
+    const auto second = kelto_controller_get_track_id_at_index(&session.model(), 1);
+    session.Apply(edit::SetOutputGain{static_cast<std::uint64_t>(second), 0.25});
+    QCOMPARE(search(*opened, {}), std::string());
+    QCOMPARE(session.FoundPauses().size(), std::size_t{3});
+    QVERIFY(session.FoundPauses()[1].start <= answer_.start());
   }
 
   void shortensTheSharedPausesToTheFrameInOneUndoStep() {
@@ -459,7 +467,7 @@ class TighteningTest : public QObject {
              qPrintable(alone.out));
     const CliRun info = run_cli({"info", q(existing)});
     QVERIFY2(info.out.contains("1. Untitled Track: 4 clip(s)") &&
-                 info.out.contains("2. Untitled Track: 1 clip(s)"),
+                 info.out.contains("2. Untitled Track: 4 clip(s)"),
              qPrintable(info.out));
   }
 };

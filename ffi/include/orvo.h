@@ -170,7 +170,9 @@ bool orvo_pause_search_add_clip(OrvoPauseSearch* search, uint64_t track_index,
                                 const char* buffer_id, OrvoAudioEngine* engine,
                                 double buffer_position, double start, double end, double fade_in,
                                 double fade_out);
-void orvo_pause_search_set_track_gain(OrvoPauseSearch* search, uint64_t track_index, double gain);
+/* The track's output fader as the model keeps it (0 … 1), heard as playback hears it. */
+void orvo_pause_search_set_track_gain(OrvoPauseSearch* search, uint64_t track_index,
+                                      float normalized);
 /* False when it was started already. */
 bool orvo_pause_search_start(OrvoPauseSearch* search, double threshold_db, double min_pause);
 void orvo_pause_search_cancel(OrvoPauseSearch* search);

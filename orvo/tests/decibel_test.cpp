@@ -36,9 +36,7 @@ TEST(Decibel, ConversionsFollowTheSixtyDecibelFloor) {
 }
 
 TEST(Decibel, GainSettersStoreTheMagnitudeOfTheNormalizedValue) {
-  const auto stored = [](float normalized) {
-    return decibel_to_magnitude(normalized_to_decibel(normalized));
-  };
+  const auto stored = normalized_to_magnitude;
   EXPECT_FLOAT_EQ(stored(1.0f), 1.0f);
   EXPECT_NEAR(stored(0.5f), 0.031623f, 1e-6f);
   EXPECT_EQ(stored(0.0f), 0.0f);

@@ -46,7 +46,7 @@ const orvo::OutputStrip* output_strip(const OrvoAudioEngine* engine, uint64_t in
 }
 
 float stored_magnitude(float normalized) {
-  return orvo::decibel_to_magnitude(orvo::normalized_to_decibel(normalized));
+  return orvo::normalized_to_magnitude(normalized);
 }
 
 OrvoLevelPair in_decibels(std::pair<float, float> magnitudes) {

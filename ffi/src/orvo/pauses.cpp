@@ -7,6 +7,7 @@
 #include "orvo.h"
 #include "orvo/engine_handle.h"
 #include "orvo/pauses/pause_finder.h"
+#include "orvo/signals/decibel.h"
 
 namespace {
 constexpr uint64_t most_tracks = 1024;  // beyond any project; guards the resize below
@@ -49,9 +50,10 @@ bool orvo_pause_search_add_clip(OrvoPauseSearch* search, uint64_t track_index,
   return true;
 }
 
-void orvo_pause_search_set_track_gain(OrvoPauseSearch* search, uint64_t track_index, double gain) {
+void orvo_pause_search_set_track_gain(OrvoPauseSearch* search, uint64_t track_index,
+                                      float normalized) {
   if (!search->finder && track_index < most_tracks) {
-    search->track(track_index).gain = gain;
+    search->track(track_index).gain = orvo::normalized_to_magnitude(normalized);
   }
 }
 

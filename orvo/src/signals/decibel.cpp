@@ -22,4 +22,8 @@ float normalized_to_decibel(float normalized) {
   return normalized * -decibel_floor + decibel_floor;
 }
 
+float normalized_to_magnitude(float normalized) {
+  return decibel_to_magnitude(normalized_to_decibel(normalized));
+}
+
 }  // namespace orvo

@@ -14,5 +14,7 @@ float decibel_to_magnitude(float decibel);
 float normalize_decibel(float decibel);
 // n × 60 - 60.
 float normalized_to_decibel(float normalized);
+// The magnitude a fader's normalized value plays at: 0 is silent, 1 is unity.
+float normalized_to_magnitude(float normalized);
 
 }  // namespace orvo
