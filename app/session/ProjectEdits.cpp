@@ -373,6 +373,27 @@ bool allowed_while_recording(const ProjectEdit& edit) {
                     edit);
 }
 
+bool may_change_sound(const ProjectEdit& edit) {
+  return std::visit(Overloaded{
+                        [](const edit::RenameTrack&) { return false; },
+                        [](const edit::SelectTrack&) { return false; },
+                        [](const edit::ArmTrack&) { return false; },
+                        [](const edit::SelectClip&) { return false; },
+                        [](const edit::SelectClips&) { return false; },
+                        [](const edit::SelectAllClips&) { return false; },
+                        [](const edit::DeselectAllClips&) { return false; },
+                        [](const edit::CopyRegion&) { return false; },
+                        [](const edit::CopySelectedClips&) { return false; },
+                        [](const edit::RenameChapter&) { return false; },
+                        [](const edit::SelectChapter&) { return false; },
+                        [](const edit::DeselectChapter&) { return false; },
+                        [](const edit::SetChapterDetails&) { return false; },
+                        [](const edit::SetEpisodeDetails&) { return false; },
+                        [](const auto&) { return true; },
+                    },
+                    edit);
+}
+
 ProjectChange run_edit(const ProjectEdit& edit, KeltoController& model) {
   ProjectChange change = scope_of(edit, model);
   std::visit(Run{model, change}, edit);

@@ -201,6 +201,9 @@ using ProjectEdit = std::variant<
 ProjectChange scope_of(const ProjectEdit& edit, KeltoController& model);
 // Whether the edit may run while a recording grows a clip.
 bool allowed_while_recording(const ProjectEdit& edit);
+// Whether the edit may change what the tracks sound like or where clips and chapters are: all
+// but selecting, naming, arming, copying and the details that are only text.
+bool may_change_sound(const ProjectEdit& edit);
 // Runs the edit on the model; answers its scope with what it answered (new id, length).
 ProjectChange run_edit(const ProjectEdit& edit, KeltoController& model);
 

@@ -96,6 +96,9 @@ ProjectChange ProjectSession::Apply(const ProjectEdit& edit) {
   const Snapshot before = Take();
   const double end_before = end_of_content_;
   ProjectChange change = run_edit(edit, *controller_);
+  if (may_change_sound(edit)) {
+    ++sound_revision_;
+  }
   const Snapshot after = Take();
   change.undo = before.can_undo != after.can_undo || before.can_redo != after.can_redo;
   change.selection = before.has_selected_clips != after.has_selected_clips ||
@@ -161,6 +164,7 @@ void ProjectSession::Reload(std::uint64_t (*load)(KeltoController*, const char*)
   unreadable_audio_.clear();
   unreadable_reasons_.clear();
   ++reload_count_;
+  ++sound_revision_;
   relinking_.reset();
   const ProjectChange everything{.tracks = true,
                                  .all_clips = true,

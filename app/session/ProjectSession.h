@@ -175,8 +175,15 @@ class ProjectSession {
   bool IsFindingPauses() const { return waiting_pause_search_ || pause_search_; }
   // The end is still announced, with the detail "cancelled"; the pauses found before stay.
   void CancelPauseSearch();
-  // The last finished search's pauses, in time order.
+  // The last finished search's pauses, in time order. A search during which the project
+  // changed (SoundRevision) ends with no pauses and a detail saying so.
   const std::vector<Pause>& FoundPauses() const { return found_pauses_; }
+  // The SoundRevision the pauses found belong to.
+  std::uint64_t FoundPausesRevision() const { return found_pauses_revision_; }
+  // Counts the changes that may alter what the tracks sound like or where clips and chapters
+  // are: edits (but selections, names, arming, copies and text details), undo and redo,
+  // recordings and loading a project.
+  std::uint64_t SoundRevision() const { return sound_revision_; }
 
   // Missing audio: the files of the open project that could not be read and that clips still
   // name, in the order they were tried.
@@ -292,6 +299,9 @@ class ProjectSession {
       nullptr, &orvo_pause_search_release};
   double pause_search_progress_ = 0;
   std::vector<Pause> found_pauses_;
+  std::uint64_t found_pauses_revision_ = 0;
+  std::uint64_t pause_search_revision_ = 0;  // of the project the running search reads
+  std::uint64_t sound_revision_ = 0;
 
   // Imports asked for and not yet reported, per file, oldest first. One asked for before a
   // reload carries the reload number it was made under and only redraws when it arrives later.

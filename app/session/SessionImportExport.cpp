@@ -454,6 +454,7 @@ bool ProjectSession::StartRecording(const std::string& directory) {
     observer_->WillChange(change);
   }
   kelto_controller_start_recording(controller_, path.c_str());
+  ++sound_revision_;
   Edited(change);
   return true;
 }
@@ -478,6 +479,7 @@ void ProjectSession::StopRecording() {
   }
   const bool could_undo = kelto_controller_can_undo(controller_);
   kelto_controller_end_recording(controller_);
+  ++sound_revision_;
   change.undo = could_undo != kelto_controller_can_undo(controller_);
   Edited(change);
 }

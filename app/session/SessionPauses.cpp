@@ -60,6 +60,7 @@ void ProjectSession::StartPauseSearchWhenAudioIsRead() {
     EndPauseSearch("the track to search was deleted");
     return;
   }
+  pause_search_revision_ = sound_revision_;
   const std::uint32_t rate = orvo_audio_engine_get_sample_rate(engine_);
   pause_search_.reset(orvo_pause_search_create(rate));
   // Together, the tracks one hears: unmuted, and soloed when any is. Alone, the track asked for.
@@ -102,6 +103,11 @@ void ProjectSession::FollowPauseSearch() {
     return;
   }
   if (orvo_pause_search_is_finished(pause_search_.get())) {
+    if (pause_search_revision_ != sound_revision_) {
+      found_pauses_.clear();
+      EndPauseSearch("The project changed while searching: search again.");
+      return;
+    }
     std::vector<Pause> found;
     const std::uint64_t count = orvo_pause_search_get_number_of_pauses(pause_search_.get());
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -109,6 +115,7 @@ void ProjectSession::FollowPauseSearch() {
                        orvo_pause_search_get_pause_length(pause_search_.get(), i)});
     }
     found_pauses_ = std::move(found);
+    found_pauses_revision_ = pause_search_revision_;
     EndPauseSearch({});
     return;
   }

@@ -121,11 +121,15 @@ class TighteningTest : public QObject {
   }
   // Searches and waits for the end; answers the end's detail.
   static std::string search(Opened& opened, const PauseSearch& what) {
-    ProjectSession& session = opened.session;
-    const std::size_t ends = opened.listener.ends.size();
-    if (!session.FindPauses(what)) {
+    if (!opened.session.FindPauses(what)) {
       return "refused";
     }
+    return search_end(opened);
+  }
+  // Waits for the running search's end; answers its detail.
+  static std::string search_end(Opened& opened) {
+    ProjectSession& session = opened.session;
+    const std::size_t ends = opened.listener.ends.size();
     [&] { QTRY_VERIFY_WITH_TIMEOUT((session.Tick(), !session.IsFindingPauses()), 20000); }();
     return opened.listener.ends.size() == ends + 1 ? opened.listener.ends.back() : "no end";
   }
@@ -216,6 +220,29 @@ class TighteningTest : public QObject {
     QCOMPARE(search(*opened, {}), std::string());
     QCOMPARE(session.FoundPauses().size(), std::size_t{3});
     QVERIFY(session.FoundPauses()[1].start <= answer_.start());
+    QCOMPARE(session.FoundPausesRevision(), session.SoundRevision());
+
+    // Selecting or naming changes no sound; an edit or an undo does, and a search it ran
+    // during finds nothing.
+    const std::uint64_t revision = session.SoundRevision();
+    session.Apply(edit::SelectTrack{static_cast<std::uint64_t>(second)});
+    session.Apply(edit::RenameTrack{static_cast<std::uint64_t>(second), "Guest"});
+    QCOMPARE(session.SoundRevision(), revision);
+    QVERIFY(session.FindPauses({}));
+    session.Apply(edit::InsertSilence{1, 1});
+    QCOMPARE(session.SoundRevision(), revision + 1);
+    QCOMPARE(search_end(*opened),
+             std::string("The project changed while searching: search again."));
+    QVERIFY(session.FoundPauses().empty());
+    QCOMPARE(session.FoundPausesRevision(), revision);
+    QVERIFY(session.FindPauses({}));
+    session.Apply(edit::Undo{});
+    QCOMPARE(session.SoundRevision(), revision + 2);
+    QCOMPARE(search_end(*opened),
+             std::string("The project changed while searching: search again."));
+    QCOMPARE(search(*opened, {}), std::string());
+    QCOMPARE(session.FoundPausesRevision(), revision + 2);
+    QCOMPARE(session.FoundPauses().size(), std::size_t{3});
   }
 
   void shortensTheSharedPausesToTheFrameInOneUndoStep() {
