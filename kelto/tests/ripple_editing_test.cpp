@@ -135,6 +135,10 @@ TEST_F(RippleEditing, InsertSilenceSplitsTheClipAtThePointAndMovesLaterClipsAndC
   add(0, {0, 10});
   add(1, {5, 7});
   add(2, {1, 3});
+  add(2, {3.5, 8});  // fading in over 1.5 s and out over 5 s: both fades hold the point
+  const auto faded = *controller.clip_id_at_index(tracks[2], 1);
+  controller.update_clip_fade_in(faded, 1.5);
+  controller.update_clip_fade_out(faded, 5);
   chapter(0, "Intro");
   chapter(4, "Here");
   chapter(6, "Later");
@@ -144,7 +148,8 @@ TEST_F(RippleEditing, InsertSilenceSplitsTheClipAtThePointAndMovesLaterClipsAndC
 
   EXPECT_THAT(on(0), ElementsAre(at(0, 4, 0), at(6.5, 12.5, 4)));
   EXPECT_THAT(on(1), ElementsAre(at(7.5, 9.5, 5)));
-  EXPECT_THAT(on(2), ElementsAre(at(1, 3, 1)));
+  EXPECT_THAT(on(2), ElementsAre(at(1, 3, 1), at(3.5, 4, 3.5, 1.5, 5 - 4),
+                                 at(6.5, 10.5, 4, 1.5 - 0.5, 5)));
   EXPECT_THAT(chapters(), ElementsAre(std::pair{"Intro", 0.0}, std::pair{"Here", 4.0},
                                       std::pair{"Later", 8.5}));
   expect_one_undo_step(before);
@@ -192,18 +197,24 @@ TEST_F(RippleEditing, ShortKeptPausesGetFadesNoLongerThanHalfOfWhatIsKept) {
   EXPECT_EQ(controller.shorten_pauses({{5, 3}}, -1), 0u);
 }
 
-TEST_F(RippleEditing, ACutNeverShortensALongerFadeOfTheEdgeItTakesAway) {
-  add(0, {0, 6});  // ends inside the pause's middle, fading out over 2 s
+TEST_F(RippleEditing, AFadeACutSplitsStaysWhereItWasInTime) {
+  add(0, {0, 6});  // ends inside the pause's middle, fading out over its last 2 s
   controller.update_clip_fade_out(*controller.clip_id_at_index(tracks[0], 0), 2);
-  add(1, {7, 20});  // starts inside it, with the short fade it had
-  add(2, {0, 20});
+  add(1, {7, 20});  // starts inside it, fading in over 2 s
+  controller.update_clip_fade_in(*controller.clip_id_at_index(tracks[1], 0), 2);
+  add(2, {0, 20});  // fading out over its last 15 s, across both cuts
+  controller.update_clip_fade_out(*controller.clip_id_at_index(tracks[2], 0), 15);
 
-  EXPECT_EQ(controller.shorten_pauses({{4, 4}}, 1), 1u);
+  EXPECT_EQ(controller.shorten_pauses({{4, 4}, {10, 2}}, 1), 2u);
 
-  EXPECT_THAT(on(0), ElementsAre(at(0, 4.5, 0, models::default_fade_duration, 2)));
-  EXPECT_THAT(on(1), ElementsAre(at(4.5, 17, 7.5, 0.010)));
+  // What is left of each fade ends (or starts) where it did: 6 - 4.5, 9 - 7.5; the piece
+  // between the cuts holds its part of the long fade, the last piece all of it, and the first
+  // piece, before that fade starts, the short one.
+  EXPECT_THAT(on(0), ElementsAre(at(0, 4.5, 0, models::default_fade_duration, 0.5)));
+  EXPECT_THAT(on(1), ElementsAre(at(4.5, 7.5, 7.5, 1.5, 0.010), at(7.5, 16, 11.5, 0.010)));
   EXPECT_THAT(on(2), ElementsAre(at(0, 4.5, 0, models::default_fade_duration, 0.010),
-                                 at(4.5, 17, 7.5, 0.010)));
+                                 at(4.5, 7.5, 7.5, 0.010, 15 - (20 - 10.5)),
+                                 at(7.5, 16, 11.5, 0.010, 15)));
 }
 
 TEST_F(RippleEditing, RepeatedCutsLeaveTheTracksMeetingExactly) {

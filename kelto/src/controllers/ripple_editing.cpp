@@ -72,6 +72,25 @@ bool on_a_track(const DataSource& data, const Clip& clip) {
   return data.track_id_index().contains(clip.track_id);
 }
 
+struct Fades {
+  double in, out;
+};
+
+// The fades of the piece of `clip` over `part` (on the timeline, before it moves). Each fade
+// stays where it was in time: an edge a cut made keeps what is left there of the clip's own
+// fade, and fades for `edge_fade` at least.
+Fades fades_of_piece(const Clip& clip, const AudioRegion& part, double edge_fade) {
+  const AudioRegion& region = clip.track_region;
+  Fades fades{clip.fade_in_duration, clip.fade_out_duration};
+  if (part.from_sec != region.from_sec) {
+    fades.in = std::max(edge_fade, clip.fade_in_duration - (part.from_sec - region.from_sec));
+  }
+  if (part.to_sec != region.to_sec) {
+    fades.out = std::max(edge_fade, clip.fade_out_duration - (region.to_sec - part.to_sec));
+  }
+  return fades;
+}
+
 }  // namespace
 
 std::vector<Operation> ProjectController::closing_cuts(const std::vector<AudioRegion>& cuts,
@@ -102,28 +121,18 @@ std::vector<Operation> ProjectController::closing_cuts(const std::vector<AudioRe
       const AudioRegion placed{closed(part.from_sec), closed(part.to_sec)};
       const AudioRegion source{clip.source_region.from_sec + (part.from_sec - region.from_sec),
                                clip.source_region.to_sec - (region.to_sec - part.to_sec)};
-      // An edge the clip had keeps its fade; an edge a cut made gets the short one, or the
-      // clip's own when the cut took that edge away and its fade is longer.
-      const bool first = i == 0, last = i + 1 == parts.size();
-      double fade_in = part.from_sec == region.from_sec ? clip.fade_in_duration : edge_fade;
-      if (part.from_sec != region.from_sec && first) {
-        fade_in = std::max(clip.fade_in_duration, edge_fade);
-      }
-      double fade_out = part.to_sec == region.to_sec ? clip.fade_out_duration : edge_fade;
-      if (part.to_sec != region.to_sec && last) {
-        fade_out = std::max(clip.fade_out_duration, edge_fade);
-      }
-      if (first) {
+      const Fades fades = fades_of_piece(clip, part, edge_fade);
+      if (i == 0) {
         operations.emplace_back(ClipUpdate{id,
                                            {TrackRegion{placed}, SourceRegion{source},
-                                            FadeInDuration{fade_in}, FadeOutDuration{fade_out}}});
+                                            FadeInDuration{fades.in}, FadeOutDuration{fades.out}}});
       } else {
         Clip piece = clip;
         piece.id = data().next_id<ClipId>();
         piece.track_region = placed;
         piece.source_region = source;
-        piece.fade_in_duration = fade_in;
-        piece.fade_out_duration = fade_out;
+        piece.fade_in_duration = fades.in;
+        piece.fade_out_duration = fades.out;
         piece.reset_status();
         added.push_back(ClipAdd{std::move(piece)});
       }
@@ -199,16 +208,17 @@ bool ProjectController::insert_silence(double at, double length) {
       batch.operations.emplace_back(ClipUpdate{id, {TrackRegion{region.shift_by(length)}}});
     } else if (at < region.to_sec) {
       const double split_source = clip.source_region.from_sec + (at - region.from_sec);
-      batch.operations.emplace_back(
-          ClipUpdate{id,
-                     {TrackRegion{{region.from_sec, at}},
-                      SourceRegion{{clip.source_region.from_sec, split_source}},
-                      FadeOutDuration{default_fade_duration}}});
+      batch.operations.emplace_back(ClipUpdate{
+          id,
+          {TrackRegion{{region.from_sec, at}},
+           SourceRegion{{clip.source_region.from_sec, split_source}},
+           FadeOutDuration{
+               fades_of_piece(clip, {region.from_sec, at}, default_fade_duration).out}}});
       Clip after = clip;
       after.id = data().next_id<ClipId>();
       after.track_region = {at + length, region.to_sec + length};
       after.source_region = {split_source, clip.source_region.to_sec};
-      after.fade_in_duration = default_fade_duration;
+      after.fade_in_duration = fades_of_piece(clip, {at, region.to_sec}, default_fade_duration).in;
       after.reset_status();
       added.push_back(ClipAdd{std::move(after)});
     }
