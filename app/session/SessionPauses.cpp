@@ -60,9 +60,6 @@ void ProjectSession::StartPauseSearchWhenAudioIsRead() {
     EndPauseSearch("the track to search was deleted");
     return;
   }
-  pause_search_revision_ = sound_revision_;
-  const std::uint32_t rate = orvo_audio_engine_get_sample_rate(engine_);
-  pause_search_.reset(orvo_pause_search_create(rate));
   // Together, the tracks one hears: unmuted, and soloed when any is. Alone, the track asked for.
   const bool solo = any_solo(*controller_);
   const auto heard = [&](std::uint64_t track) {
@@ -72,6 +69,21 @@ void ProjectSession::StartPauseSearchWhenAudioIsRead() {
     return !kelto_track_is_mute(controller_, track) &&
            (!solo || kelto_track_is_solo(controller_, track));
   };
+  // Audio that cannot be read plays as silence: its voice would be cut.
+  bool unreadable = false;
+  for_each_clip(*controller_, [&](std::uint64_t, std::uint64_t track, std::uint64_t clip) {
+    unreadable =
+        unreadable || (heard(track) &&
+                       IsAudioMissing(owned_text(kelto_clip_get_source_audio_id(controller_, clip),
+                                                 kelto_c_string_release)));
+  });
+  if (unreadable) {
+    EndPauseSearch("Some audio files could not be read: relink them first.");
+    return;
+  }
+  pause_search_revision_ = sound_revision_;
+  const std::uint32_t rate = orvo_audio_engine_get_sample_rate(engine_);
+  pause_search_.reset(orvo_pause_search_create(rate));
   const std::uint64_t tracks = kelto_controller_get_number_of_tracks(controller_);
   for (std::uint64_t row = 0; row < tracks; ++row) {
     const std::uint64_t track = track_id_at(*controller_, row);
@@ -89,7 +101,6 @@ void ProjectSession::StartPauseSearchWhenAudioIsRead() {
     const KeltoAudioRegion placed = kelto_clip_get_track_region(controller_, clip);
     const std::string audio =
         owned_text(kelto_clip_get_source_audio_id(controller_, clip), kelto_c_string_release);
-    // A file that could not be read is silent, as it plays.
     orvo_pause_search_add_clip(pause_search_.get(), row, audio.c_str(), engine_, source.from_sec,
                                placed.from_sec, placed.to_sec,
                                kelto_clip_get_fade_in_duration(controller_, clip),

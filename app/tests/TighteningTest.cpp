@@ -105,10 +105,11 @@ class TighteningTest : public QObject {
     Listener listener;
     ProjectSession session{plugin_list_persistence_file_url().toLocalFile().toStdString()};
   };
-  std::unique_ptr<Opened> open() {
+  std::unique_ptr<Opened> open(const fs::path& project = {}) {
     auto opened = std::make_unique<Opened>();
     opened->session.SetObserver(&opened->listener);
-    if (opened->session.Open(project_.string()) != open_result::success) {
+    if (opened->session.Open((project.empty() ? project_ : project).string()) !=
+        open_result::success) {
       return nullptr;
     }
     ProjectSession& session = opened->session;
@@ -121,15 +122,15 @@ class TighteningTest : public QObject {
   }
   // Searches and waits for the end; answers the end's detail.
   static std::string search(Opened& opened, const PauseSearch& what) {
+    const std::size_t ends = opened.listener.ends.size();
     if (!opened.session.FindPauses(what)) {
       return "refused";
     }
-    return search_end(opened);
+    return search_end(opened, ends);
   }
-  // Waits for the running search's end; answers its detail.
-  static std::string search_end(Opened& opened) {
+  // Waits for the end of the search started when `ends` searches had ended; answers its detail.
+  static std::string search_end(Opened& opened, std::size_t ends) {
     ProjectSession& session = opened.session;
-    const std::size_t ends = opened.listener.ends.size();
     [&] { QTRY_VERIFY_WITH_TIMEOUT((session.Tick(), !session.IsFindingPauses()), 20000); }();
     return opened.listener.ends.size() == ends + 1 ? opened.listener.ends.back() : "no end";
   }
@@ -228,21 +229,50 @@ class TighteningTest : public QObject {
     session.Apply(edit::SelectTrack{static_cast<std::uint64_t>(second)});
     session.Apply(edit::RenameTrack{static_cast<std::uint64_t>(second), "Guest"});
     QCOMPARE(session.SoundRevision(), revision);
+    std::size_t ends = opened->listener.ends.size();
     QVERIFY(session.FindPauses({}));
     session.Apply(edit::InsertSilence{1, 1});
     QCOMPARE(session.SoundRevision(), revision + 1);
-    QCOMPARE(search_end(*opened),
+    QCOMPARE(search_end(*opened, ends),
              std::string("The project changed while searching: search again."));
     QVERIFY(session.FoundPauses().empty());
     QCOMPARE(session.FoundPausesRevision(), revision);
+    ends = opened->listener.ends.size();
     QVERIFY(session.FindPauses({}));
     session.Apply(edit::Undo{});
     QCOMPARE(session.SoundRevision(), revision + 2);
-    QCOMPARE(search_end(*opened),
+    QCOMPARE(search_end(*opened, ends),
              std::string("The project changed while searching: search again."));
     QCOMPARE(search(*opened, {}), std::string());
     QCOMPARE(session.FoundPausesRevision(), revision + 2);
     QCOMPARE(session.FoundPauses().size(), std::size_t{3});
+  }
+
+  void refusesToSearchAudioThatCannotBeRead() {
+    // The conversation with a third track whose file is gone.
+    const fs::path broken = *folder_ / "Broken.halvory";
+    {
+      const auto opened = open();
+      QVERIFY(opened);
+      KeltoController& model = opened->session.model();
+      const std::uint64_t third = kelto_controller_add_track(&model, 2);
+      const fs::path gone = *folder_ / "gone.wav";
+      kelto_controller_add_clip(&model, third, gone.c_str(), 5, 0, 5, 1, 6);
+      QVERIFY(opened->session.Save(broken.string()));
+    }
+    const auto opened = open(broken);
+    QVERIFY(opened);
+    ProjectSession& session = opened->session;
+    QCOMPARE(session.MissingAudio().size(), std::size_t{1});
+    QCOMPARE(search(*opened, {}),
+             std::string("Some audio files could not be read: relink them first."));
+    QVERIFY(session.FoundPauses().empty());
+
+    // Unheard, the track does not count.
+    session.Apply(edit::ToggleMute{
+        static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&session.model(), 2))});
+    QCOMPARE(search(*opened, {}), std::string());
+    QCOMPARE(session.FoundPauses().size(), std::size_t{2});
   }
 
   void shortensTheSharedPausesToTheFrameInOneUndoStep() {
