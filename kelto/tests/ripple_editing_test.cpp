@@ -114,17 +114,22 @@ TEST_F(RippleEditing, DeleteAndCloseGapCutsEveryTrackAndMovesWhatFollowsInOneUnd
   expect_one_undo_step(before);
 }
 
-TEST_F(RippleEditing, ChaptersInsideTheGapGoWhenAnotherWouldStartWhereItClosed) {
+TEST_F(RippleEditing, ChaptersAtTheGapsEdgesLeaveOneWhereItClosed) {
+  using Chapters = std::vector<std::pair<std::string, double>>;
   struct Case {
-    double existing;  // a chapter at the gap's start or end
-    std::vector<std::pair<std::string, double>> expected;
+    Chapters edges;  // chapters at the gap's start or end
+    Chapters expected;
   };
-  for (const Case& c : {Case{3, {{"Edge", 3.0}}}, Case{8, {{"Edge", 3.0}}}}) {
-    SCOPED_TRACE(c.existing);
+  for (const Case& c : {Case{{{"Start", 3}}, {{"Start", 3.0}}}, Case{{{"End", 8}}, {{"End", 3.0}}},
+                        // The start's content is gone; what follows the end begins there.
+                        Case{{{"Start", 3}, {"End", 8}}, {{"End", 3.0}}}}) {
+    SCOPED_TRACE(c.edges.size());
     controller.reset_project(models::DataSource::new_project());
     tracks = {*controller.track_id_at_index(0)};
     add(0, {0, 10});
-    chapter(c.existing, "Edge");
+    for (const auto& [title, at] : c.edges) {
+      chapter(at, title);
+    }
     chapter(5, "Inside");
     ASSERT_TRUE(controller.delete_and_close_gap(3, 8));
     EXPECT_EQ(chapters(), c.expected);
@@ -148,8 +153,8 @@ TEST_F(RippleEditing, InsertSilenceSplitsTheClipAtThePointAndMovesLaterClipsAndC
 
   EXPECT_THAT(on(0), ElementsAre(at(0, 4, 0), at(6.5, 12.5, 4)));
   EXPECT_THAT(on(1), ElementsAre(at(7.5, 9.5, 5)));
-  EXPECT_THAT(on(2), ElementsAre(at(1, 3, 1), at(3.5, 4, 3.5, 1.5, 5 - 4),
-                                 at(6.5, 10.5, 4, 1.5 - 0.5, 5)));
+  EXPECT_THAT(
+      on(2), ElementsAre(at(1, 3, 1), at(3.5, 4, 3.5, 1.5, 5 - 4), at(6.5, 10.5, 4, 1.5 - 0.5, 5)));
   EXPECT_THAT(chapters(), ElementsAre(std::pair{"Intro", 0.0}, std::pair{"Here", 4.0},
                                       std::pair{"Later", 8.5}));
   expect_one_undo_step(before);
@@ -212,9 +217,9 @@ TEST_F(RippleEditing, AFadeACutSplitsStaysWhereItWasInTime) {
   // piece, before that fade starts, the short one.
   EXPECT_THAT(on(0), ElementsAre(at(0, 4.5, 0, models::default_fade_duration, 0.5)));
   EXPECT_THAT(on(1), ElementsAre(at(4.5, 7.5, 7.5, 1.5, 0.010), at(7.5, 16, 11.5, 0.010)));
-  EXPECT_THAT(on(2), ElementsAre(at(0, 4.5, 0, models::default_fade_duration, 0.010),
-                                 at(4.5, 7.5, 7.5, 0.010, 15 - (20 - 10.5)),
-                                 at(7.5, 16, 11.5, 0.010, 15)));
+  EXPECT_THAT(
+      on(2), ElementsAre(at(0, 4.5, 0, models::default_fade_duration, 0.010),
+                         at(4.5, 7.5, 7.5, 0.010, 15 - (20 - 10.5)), at(7.5, 16, 11.5, 0.010, 15)));
 }
 
 TEST_F(RippleEditing, RepeatedCutsLeaveTheTracksMeetingExactly) {

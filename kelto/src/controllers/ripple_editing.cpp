@@ -91,6 +91,55 @@ Fades fades_of_piece(const Clip& clip, const AudioRegion& part, double edge_fade
   return fades;
 }
 
+// The chapter operations of closing `cuts` (sorted, separate). Those inside a cut go, except
+// that the last of them, whose part plays on after the cut, starts at the cut when no other
+// chapter would. One at a cut's end starts where the cut closed, and one at its start, whose
+// content the cut took, goes. The rest move with the time around them.
+void closing_chapters(const DataSource& data, const std::vector<AudioRegion>& cuts,
+                      const ClosedTime& closed, std::vector<Operation>& operations) {
+  std::vector<ChapterId> gone;
+  for (const AudioRegion& cut : cuts) {
+    const Chapter* at_start = nullptr;
+    const Chapter* at_end = nullptr;
+    std::vector<const Chapter*> inside;
+    for (const ChapterId chapter_id : data.chapter_order()) {
+      const Chapter& chapter = *data.get_chapter(chapter_id);
+      if (chapter.from_sec == cut.from_sec) {
+        at_start = &chapter;
+      } else if (chapter.from_sec == cut.to_sec) {
+        at_end = &chapter;
+      } else if (cut.from_sec < chapter.from_sec && chapter.from_sec < cut.to_sec) {
+        inside.push_back(&chapter);
+      }
+    }
+    if (at_start != nullptr && at_end != nullptr) {
+      gone.push_back(at_start->id);
+    }
+    if (!inside.empty() && at_start == nullptr && at_end == nullptr) {
+      operations.emplace_back(
+          ChapterUpdate{inside.back()->id, {chapter_state::FromSec{closed(cut.from_sec)}}});
+      inside.pop_back();
+    }
+    for (const Chapter* chapter : inside) {
+      gone.push_back(chapter->id);
+    }
+  }
+  for (const ChapterId chapter_id : gone) {
+    operations.emplace_back(ChapterDelete{chapter_id});
+  }
+  for (const ChapterId chapter_id : data.chapter_order()) {
+    const Chapter& chapter = *data.get_chapter(chapter_id);
+    const bool inside = std::any_of(cuts.begin(), cuts.end(), [&](const AudioRegion& cut) {
+      return cut.from_sec < chapter.from_sec && chapter.from_sec < cut.to_sec;
+    });
+    const bool deleted = std::find(gone.begin(), gone.end(), chapter_id) != gone.end();
+    const double moved = closed(chapter.from_sec);
+    if (!inside && !deleted && moved != chapter.from_sec) {
+      operations.emplace_back(ChapterUpdate{chapter_id, {chapter_state::FromSec{moved}}});
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<Operation> ProjectController::closing_cuts(const std::vector<AudioRegion>& cuts,
@@ -142,41 +191,7 @@ std::vector<Operation> ProjectController::closing_cuts(const std::vector<AudioRe
     operations.emplace_back(std::move(add));
   }
 
-  // Chapters: those inside a cut go, except that the last of them, whose part plays on after
-  // the cut, starts at the cut when no other chapter would.
-  for (const AudioRegion& cut : cuts) {
-    bool chapter_at_cut = false;
-    const Chapter* last_inside = nullptr;
-    for (const ChapterId chapter_id : data().chapter_order()) {
-      const Chapter& chapter = *data().get_chapter(chapter_id);
-      if (chapter.from_sec == cut.from_sec || chapter.from_sec == cut.to_sec) {
-        chapter_at_cut = true;
-      } else if (cut.from_sec < chapter.from_sec && chapter.from_sec < cut.to_sec) {
-        if (last_inside != nullptr) {
-          operations.emplace_back(ChapterDelete{last_inside->id});
-        }
-        last_inside = &chapter;
-      }
-    }
-    if (last_inside != nullptr) {
-      if (chapter_at_cut) {
-        operations.emplace_back(ChapterDelete{last_inside->id});
-      } else {
-        const double moved = closed(cut.from_sec);
-        operations.emplace_back(ChapterUpdate{last_inside->id, {chapter_state::FromSec{moved}}});
-      }
-    }
-  }
-  for (const ChapterId chapter_id : data().chapter_order()) {
-    const Chapter& chapter = *data().get_chapter(chapter_id);
-    const bool inside = std::any_of(cuts.begin(), cuts.end(), [&](const AudioRegion& cut) {
-      return cut.from_sec < chapter.from_sec && chapter.from_sec < cut.to_sec;
-    });
-    const double moved = closed(chapter.from_sec);
-    if (!inside && moved != chapter.from_sec) {
-      operations.emplace_back(ChapterUpdate{chapter_id, {chapter_state::FromSec{moved}}});
-    }
-  }
+  closing_chapters(data(), cuts, closed, operations);
   return operations;
 }
 
