@@ -23,6 +23,7 @@
 #include "hosting/plugin_editor_windows.h"
 #include "session/ProjectSession.h"
 #include "shell/Application.h"
+#include "shell/DrawingChoice.h"
 #include "shell/EngineAudioCallback.h"
 #include "shell/QmlAudioEngine.h"
 #include "shell/QmlLogger.h"
@@ -118,6 +119,8 @@ int main(int argc, char** argv) {
   application->setOrganizationName("Halvory");
   application->setApplicationName("Halvory");
   quit_on_termination_signals(*application);
+  // Before the first window: the scene graph's back end is fixed once one exists.
+  choose_drawing();
   // JUCE's runtime, and its message loop pumped from Qt's, for plugins and their editors.
   std::optional<juce::ScopedJuceInitialiser_GUI> juce_runtime(std::in_place);
   std::optional<JuceMessagePump> juce_pump(std::in_place);
