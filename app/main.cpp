@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
   application->setApplicationName("Halvory");
   quit_on_termination_signals(*application);
   // Before the first window: the scene graph's back end is fixed once one exists.
-  choose_drawing();
+  const DrawingChoice& drawing = choose_drawing();
   // JUCE's runtime, and its message loop pumped from Qt's, for plugins and their editors.
   std::optional<juce::ScopedJuceInitialiser_GUI> juce_runtime(std::in_place);
   std::optional<JuceMessagePump> juce_pump(std::in_place);
@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
   auto session = std::make_unique<ProjectSession>(
       plugin_list_persistence_file_url().toLocalFile().toStdString());
   auto project = std::make_unique<ProjectViewModel>(*application, *session);
+  project->SetRefreshRate(refresh_rate(drawing));
   auto connection = std::make_unique<AudioConnection>(
       make_engine_audio_callback(session->engine(), session->loader(), *project));
   auto audio_engine = std::make_unique<QmlAudioEngine>(session->engine(), *connection);

@@ -1,11 +1,14 @@
 #include "shell/DrawingChoice.h"
 
+#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QScreen>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vorrand::vexal {
@@ -93,6 +96,18 @@ const DrawingChoice& choose_drawing() {
   QQuickWindow::setGraphicsApi(choice.software ? QSGRendererInterface::Software
                                                : QSGRendererInterface::OpenGL);
   return choice;
+}
+
+double refresh_rate(const DrawingChoice& choice, double display_rate) {
+  constexpr double software_rate = 30;
+  constexpr double usual_display_rate = 60;
+  const double rate = display_rate > 0 ? display_rate : usual_display_rate;
+  return choice.software ? std::min(rate, software_rate) : rate;
+}
+
+double refresh_rate(const DrawingChoice& choice) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return refresh_rate(choice, screen != nullptr ? screen->refreshRate() : 0);
 }
 
 const DrawingChoice& drawing_in_use() {

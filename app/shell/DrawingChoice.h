@@ -34,6 +34,12 @@ DrawingChoice decide_drawing(const QByteArray& override_value,
 // stderr.
 const DrawingChoice& choose_drawing();
 
+// How often a second the playhead and the meters are redrawn: the display's rate, and at most 30
+// when drawing in software, where every frame costs the CPU.
+double refresh_rate(const DrawingChoice& choice, double display_rate);
+// The same for the primary screen.
+double refresh_rate(const DrawingChoice& choice);
+
 // The choice made by choose_drawing(); OpenGL, unnamed, before it ran.
 const DrawingChoice& drawing_in_use();
 

@@ -16,6 +16,7 @@
 #include "support/AppLocations.h"
 #include "support/OwningCString.h"
 #include "support/StartupArgument.h"
+#include "viewmodels/RefreshGate.h"
 
 namespace vorrand::vexal::testing {
 
@@ -162,6 +163,51 @@ class ShellUtilitiesTest : public QObject {
       QVERIFY2(choice.warning.contains("HALVORY_RENDERER=" + override_value),
                qPrintable(choice.warning));
     }
+  }
+
+  void thePlayheadAndMetersRefreshAtTheDisplaysPace_data() {
+    QTest::addColumn<bool>("software");
+    QTest::addColumn<double>("display");
+    QTest::addColumn<double>("rate");
+    QTest::newRow("OpenGL, 60 Hz") << false << 60.0 << 60.0;
+    QTest::newRow("OpenGL, 144 Hz") << false << 144.0 << 144.0;
+    QTest::newRow("OpenGL, rate unknown") << false << 0.0 << 60.0;
+    QTest::newRow("software, 60 Hz") << true << 60.0 << 30.0;
+    QTest::newRow("software, 24 Hz") << true << 24.0 << 24.0;
+  }
+  void thePlayheadAndMetersRefreshAtTheDisplaysPace() {
+    QFETCH(bool, software);
+    QFETCH(double, display);
+    QFETCH(double, rate);
+    DrawingChoice choice;
+    choice.software = software;
+    QCOMPARE(refresh_rate(choice, display), rate);
+  }
+
+  // An 8 ms tick for one second, and a pause of a second after it.
+  void theRefreshGateKeepsToItsRate_data() {
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<int>("refreshes");
+    QTest::newRow("every tick") << 0.0 << 125;
+    QTest::newRow("30 Hz") << 30.0 << 30;
+    QTest::newRow("60 Hz") << 60.0 << 60;
+    QTest::newRow("faster than the tick") << 500.0 << 125;
+  }
+  void theRefreshGateKeepsToItsRate() {
+    QFETCH(double, rate);
+    QFETCH(int, refreshes);
+    RefreshGate gate;
+    gate.SetRate(rate);
+    const RefreshGate::Clock::time_point start{std::chrono::hours(1)};
+    int count = 0;
+    for (int tick = 0; tick < 125; ++tick) {
+      count += gate.Due(start + std::chrono::milliseconds(8 * tick)) ? 1 : 0;
+    }
+    QCOMPARE(count, refreshes);
+    // The first tick after a pause refreshes, and the one right after it waits its turn.
+    const auto later = start + std::chrono::seconds(2);
+    QVERIFY(gate.Due(later));
+    QCOMPARE(gate.Due(later + std::chrono::milliseconds(8)), rate == 0 || rate > 125);
   }
 
   void ownedTextsAreCopiedAndReleasedOnce() {

@@ -150,14 +150,24 @@ void ProjectViewModel::UpdateUndoRedoState() {
 
 void ProjectViewModel::Update() {
   session_.Tick();
-  FollowEngine(session_.engine(), session_.model());
-  UpdatePlayhead();
+  // The device, imports and exports are followed on every tick; what moves on its own is
+  // redrawn at the display's pace.
+  const bool refresh = refresh_.Due(RefreshGate::Clock::now());
+  FollowEngine(session_.engine(), session_.model(), refresh);
+  UpdatePlayhead(refresh);
+  if (!refresh) {
+    return;
+  }
   loudness_.FollowPlayback();
   emit trackOutputChannelsLevelChanged();
   emit updatePluginSlotState();
 }
 
-void ProjectViewModel::UpdatePlayhead() {
+// A stopped playhead's last position is shown at once.
+void ProjectViewModel::UpdatePlayhead(bool refresh) {
+  if (!refresh && (GetIsPlaying() || GetIsRecording())) {
+    return;
+  }
   const double position = session_.Playhead();
   if (position != playhead_position_ || std::isnan(position) || std::isnan(playhead_position_)) {
     playhead_position_ = position;

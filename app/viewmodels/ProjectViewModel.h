@@ -17,6 +17,7 @@
 #include "viewmodels/MissingAudioViewModel.h"
 #include "viewmodels/ProjectFileIOState.h"
 #include "viewmodels/PromptMessageType.h"
+#include "viewmodels/RefreshGate.h"
 #include "viewmodels/TimelineSelection.h"
 #include "viewmodels/TimelineViewport.h"
 
@@ -142,6 +143,8 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
                                    int channel_count);
   // The 8 ms tick.
   void Update();
+  // How often a second the tick refreshes the playhead and the meters; 0 for on every tick.
+  void SetRefreshRate(double rate) { refresh_.SetRate(rate); }
 
   // Plugin slots and the scan. A track index of -1 is the master.
   Q_INVOKABLE void loadPlugin(const QString& plugin_id, int track_index, int fx_slot_index) {
@@ -221,7 +224,7 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   void Notice(const SessionNotice& notice) override;
   void SetProjectLoadPath(const QUrl& url);
   void UpdateUndoRedoState();
-  void UpdatePlayhead();
+  void UpdatePlayhead(bool refresh);
 
   ProjectSession& session_;
 
@@ -233,6 +236,7 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   MissingAudioViewModel missing_audio_{session_, this};
   TimelineViewport viewport_{this};
   TimelineSelection selection_{session_, viewport_, this};
+  RefreshGate refresh_;
   QUrl project_load_path_;
   double playhead_position_ = 0;
   bool can_redo_ = false;
