@@ -140,7 +140,10 @@ int main(int argc, char** argv) {
 
   auto update_timer = std::make_unique<QTimer>();
   QObject::connect(update_timer.get(), &QTimer::timeout, project.get(), &ProjectViewModel::Update);
-  update_timer->start(8);
+  QObject::connect(
+      project.get(), &ProjectViewModel::tickIntervalChanged, update_timer.get(),
+      [timer = update_timer.get()](int milliseconds) { timer->setInterval(milliseconds); });
+  update_timer->start(project->TickInterval());
   auto autosave_timer = std::make_unique<QTimer>();
   QObject::connect(autosave_timer.get(), &QTimer::timeout, project.get(),
                    &ProjectViewModel::PerformAutoSave);

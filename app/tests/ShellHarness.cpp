@@ -24,7 +24,9 @@ ShellHarness::ShellHarness(bool with_device)
   install_plugin_editor_windows();  // as the program does: loading an effect opens its editor
   project_->SetRefreshRate(refresh_rate(drawing_in_use()));
   QObject::connect(&tick_, &QTimer::timeout, project_.get(), &ProjectViewModel::Update);
-  tick_.start(8);
+  QObject::connect(project_.get(), &ProjectViewModel::tickIntervalChanged, &tick_,
+                   [this](int milliseconds) { tick_.setInterval(milliseconds); });
+  tick_.start(project_->TickInterval());
   // Tests that ask for a device rely on it; without its server they cannot run at all.
   if (with_device && !StartDevice()) {
     qFatal("the JACK dummy server did not start, so the shell has no audio device");
