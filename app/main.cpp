@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
   quit_on_termination_signals(*application);
   // Before the first window: the scene graph's back end is fixed once one exists.
   const DrawingChoice& drawing = choose_drawing();
+  qInfo("%s", qPrintable(drawing.Describe()));
   // JUCE's runtime, and its message loop pumped from Qt's, for plugins and their editors.
   std::optional<juce::ScopedJuceInitialiser_GUI> juce_runtime(std::in_place);
   std::optional<JuceMessagePump> juce_pump(std::in_place);
