@@ -23,6 +23,11 @@ DrawingChoice& chosen() {
 // The renderer's name from a context of its own, without a window; none when the platform has
 // no OpenGL or the driver refuses.
 std::optional<QString> probe_gl_renderer() {
+  // Headless platforms show nothing; loading a driver there only costs time and memory.
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+    return std::nullopt;
+  }
   QOpenGLContext context;
   if (!context.create()) {
     return std::nullopt;
