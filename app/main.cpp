@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
   auto session = std::make_unique<ProjectSession>(
       plugin_list_persistence_file_url().toLocalFile().toStdString());
   auto project = std::make_unique<ProjectViewModel>(*application, *session);
-  project->SetRefreshRate(refresh_rate(drawing));
+  project->GetTickPace().SetRefreshRate(refresh_rate(drawing));
   auto connection = std::make_unique<AudioConnection>(
       make_engine_audio_callback(session->engine(), session->loader(), *project));
   auto audio_engine = std::make_unique<QmlAudioEngine>(session->engine(), *connection);
@@ -142,9 +142,9 @@ int main(int argc, char** argv) {
   auto update_timer = std::make_unique<QTimer>();
   QObject::connect(update_timer.get(), &QTimer::timeout, project.get(), &ProjectViewModel::Update);
   QObject::connect(
-      project.get(), &ProjectViewModel::tickIntervalChanged, update_timer.get(),
+      &project->GetTickPace(), &TickPace::intervalChanged, update_timer.get(),
       [timer = update_timer.get()](int milliseconds) { timer->setInterval(milliseconds); });
-  update_timer->start(project->TickInterval());
+  update_timer->start(project->GetTickPace().Interval());
   auto autosave_timer = std::make_unique<QTimer>();
   QObject::connect(autosave_timer.get(), &QTimer::timeout, project.get(),
                    &ProjectViewModel::PerformAutoSave);

@@ -51,7 +51,7 @@ ApplicationWindow {
 
     Component.onCompleted: {
         console.info("main window shown")
-        Project.startCheckingVersionProcess()
+        Project.application.startCheckingVersionProcess()
         if (!Project.isPluginScanInProgress)
             Project.scanPlugins()
     }
@@ -121,7 +121,10 @@ ApplicationWindow {
         function onErrorMessageOccurred(title, message) {
             mainWindow.showAlert(title, message)
         }
-        function onLatestAppVersionPrompt(new_version, current_version) {
+    }
+    Connections {
+        target: Project.application
+        function onNewVersionAvailable(new_version, current_version) {
             versionDialog.message = "Halvory " + new_version + " is available (you have version "
                 + current_version + "), would you like to upgrade?"
             versionDialog.open()
@@ -221,9 +224,9 @@ ApplicationWindow {
         abortText: "Ignore"
         onConfirmed: {
             Project.application.openUrlInBrowser(ViewContext.releaseNotesUrl())
-            Project.ignoreLatestAppVersion()
+            Project.application.ignoreLatestAppVersion()
         }
-        onAborted: Project.ignoreLatestAppVersion()
+        onAborted: Project.application.ignoreLatestAppVersion()
     }
 
     FileChooser {

@@ -22,11 +22,11 @@ ShellHarness::ShellHarness(bool with_device)
           plugin_list_persistence_file_url().toLocalFile().toStdString())),
       project_(std::make_unique<ProjectViewModel>(application(), *session_)) {
   install_plugin_editor_windows();  // as the program does: loading an effect opens its editor
-  project_->SetRefreshRate(refresh_rate(drawing_in_use()));
+  project_->GetTickPace().SetRefreshRate(refresh_rate(drawing_in_use()));
   QObject::connect(&tick_, &QTimer::timeout, project_.get(), &ProjectViewModel::Update);
-  QObject::connect(project_.get(), &ProjectViewModel::tickIntervalChanged, &tick_,
+  QObject::connect(&project_->GetTickPace(), &TickPace::intervalChanged, &tick_,
                    [this](int milliseconds) { tick_.setInterval(milliseconds); });
-  tick_.start(project_->TickInterval());
+  tick_.start(project_->GetTickPace().Interval());
   // Tests that ask for a device rely on it; without its server they cannot run at all.
   if (with_device && !StartDevice()) {
     qFatal("the JACK dummy server did not start, so the shell has no audio device");

@@ -207,9 +207,9 @@ class TrackChannelsTest : public QObject {
     // Once the device's figures have arrived.
     QTRY_VERIFY_WITH_TIMEOUT(project.property("bufferSize").toInt() != 0, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(refreshes.count() >= 3, 10000);
-    // Still, the tick wakes once a refresh; the play command brings it back to 8 ms at once.
+    // Still, the tick wakes once a refresh; playing brings it back to 8 ms from the next tick.
     const int idle_interval = static_cast<int>(std::ceil(1000 / refresh_rate(drawing_in_use())));
-    QTRY_COMPARE_WITH_TIMEOUT(project.TickInterval(), idle_interval, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(project.GetTickPace().Interval(), idle_interval, 10000);
 
     QSignalSpy track_level(&track, &TrackViewModel::outputLevelLeftPeakChanged);
     QSignalSpy track_channels(&track, &TrackViewModel::outputChannelCountChanged);
@@ -225,13 +225,13 @@ class TrackChannelsTest : public QObject {
     }
 
     project.startPlayback();
-    QCOMPARE(project.TickInterval(), ProjectViewModel::busy_tick_interval);
+    QTRY_COMPARE_WITH_TIMEOUT(project.GetTickPace().Interval(), TickPace::busy_interval, 1000);
     QTRY_VERIFY_WITH_TIMEOUT(project.GetPlayheadPositionInSeconds() >= 1.0, 10000);
-    QCOMPARE(project.TickInterval(), ProjectViewModel::busy_tick_interval);
+    QCOMPARE(project.GetTickPace().Interval(), TickPace::busy_interval);
     const qsizetype moves = playhead.count();
     const qsizetype refreshed = refreshes.count();
     project.stopPlayback();
-    QTRY_COMPARE_WITH_TIMEOUT(project.TickInterval(), idle_interval, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(project.GetTickPace().Interval(), idle_interval, 10000);
     QVERIFY(track_level.count() > 0);
     QVERIFY(master_levels.count() > 0);
     QVERIFY2(moves > 0 && moves <= refreshed,

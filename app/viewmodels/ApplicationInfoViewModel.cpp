@@ -64,4 +64,12 @@ QVariantList ApplicationInfoViewModel::oldCrashCopies() {
   return copies;
 }
 
+void ApplicationInfoViewModel::startCheckingVersionProcess() {
+  session_.StartVersionCheck(version_settings_file().toStdString(), app_version, app_build);
+}
+
+void ApplicationInfoViewModel::ignoreLatestAppVersion() {
+  session_.IgnoreLatestVersion(version_settings_file().toStdString());
+}
+
 }  // namespace vorrand::vexal

@@ -11,7 +11,7 @@ namespace vorrand::vexal {
 
 // What the program says of itself and the files it keeps beside the projects
 // ("Project.application"): version, build and licences, the recordings folder, web pages and the
-// crash copies kept aside long ago. UI thread.
+// crash copies kept aside long ago, and the check for a newer release. UI thread.
 class ApplicationInfoViewModel : public QObject {
   Q_OBJECT
   QML_ANONYMOUS
@@ -37,6 +37,15 @@ class ApplicationInfoViewModel : public QObject {
   // The autosaves kept aside more than 30 days ago, beside the recent projects and the untitled
   // project's: one map per file with "path" and "size" (as text), oldest first.
   Q_INVOKABLE QVariantList oldCrashCopies();
+  // The update check: a newer release is announced once by newVersionAvailable.
+  Q_INVOKABLE void startCheckingVersionProcess();
+  Q_INVOKABLE void ignoreLatestAppVersion();
+  void AnnounceNewVersion(const QString& new_version, const QString& running_version) {
+    emit newVersionAvailable(new_version, running_version);
+  }
+
+ signals:
+  void newVersionAvailable(QString new_version, QString current_version);
 
  private:
   ProjectSession& session_;

@@ -5,7 +5,6 @@
 
 #include "viewmodels/ChangeNotification.h"
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -118,10 +117,8 @@ void ProjectViewModel::Notice(const SessionNotice& notice) {
       loudness_.Measured(notice.detail);
       break;
     case Kind::PauseSearchProgress:
-      silences_.FollowProgress(notice.progress);
-      break;
     case Kind::PausesFound:
-      silences_.Found(notice.detail);
+      silences_.Hear(notice);
       break;
     case Kind::ExportFinished:
       emit exportFinished(text, QString::fromStdString(notice.detail));
@@ -135,7 +132,7 @@ void ProjectViewModel::Notice(const SessionNotice& notice) {
                        &ProjectViewModel::isPluginScanInProgressChanged);
       break;
     case Kind::NewVersion:
-      emit latestAppVersionPrompt(text, QString::fromStdString(notice.detail));
+      application_info_.AnnounceNewVersion(text, QString::fromStdString(notice.detail));
       break;
     case Kind::Error:
       emit errorMessageOccurred(QString::fromStdString(notice.title), text);
@@ -161,10 +158,10 @@ void ProjectViewModel::Update() {
   session_.Tick();
   // The device, imports and exports are followed on every tick; what moves on its own is
   // redrawn at the display's pace.
-  const bool refresh = refresh_.Due(RefreshGate::Clock::now());
+  const bool refresh = pace_.RefreshDue();
   FollowEngine(session_.engine(), session_.model(), refresh);
   UpdatePlayhead(refresh);
-  FollowActivity();
+  pace_.Follow(session_.IsBusy());
   if (!refresh) {
     return;
   }
@@ -174,23 +171,6 @@ void ProjectViewModel::Update() {
   }
   emit trackOutputChannelsLevelChanged();
   emit updatePluginSlotState();
-}
-
-void ProjectViewModel::SetRefreshRate(double rate) {
-  refresh_.SetRate(rate);
-  // Rounded up, so that an idle tick always finds a refresh due.
-  idle_tick_interval_ = rate > 0
-                            ? std::max(busy_tick_interval, static_cast<int>(std::ceil(1000 / rate)))
-                            : busy_tick_interval;
-  FollowActivity();
-}
-
-void ProjectViewModel::FollowActivity(bool woken) {
-  const int interval = woken || session_.IsBusy() ? busy_tick_interval : idle_tick_interval_;
-  if (interval != tick_interval_) {
-    tick_interval_ = interval;
-    emit tickIntervalChanged(interval);
-  }
 }
 
 // A stopped playhead's last position is shown at once.

@@ -17,8 +17,8 @@
 #include "viewmodels/MissingAudioViewModel.h"
 #include "viewmodels/ProjectFileIOState.h"
 #include "viewmodels/PromptMessageType.h"
-#include "viewmodels/RefreshGate.h"
 #include "viewmodels/SilencesViewModel.h"
+#include "viewmodels/TickPace.h"
 #include "viewmodels/TimelineSelection.h"
 #include "viewmodels/TimelineViewport.h"
 
@@ -104,8 +104,6 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   // Opens the autosave's work as `project` (untitled for an empty URL), unsaved.
   ProjectFileIOStateClass::Value recoverProject(const QUrl& project);
   Q_INVOKABLE bool hasUnsavedChanges();
-  Q_INVOKABLE void startCheckingVersionProcess();
-  Q_INVOKABLE void ignoreLatestAppVersion();
   // The autosave timer's call; it does nothing while paused (a recovery question is open).
   void PerformAutoSave();
   void PauseAutoSave(bool paused) { autosave_paused_ = paused; }
@@ -132,18 +130,11 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
 
   // Transport, recording, import and export.
   // The header's play and record buttons, Space and Ctrl+R: playback and recording together.
-  Q_INVOKABLE void togglePlayback() {
-    session_.TogglePlayback();
-    FollowActivity(true);
-  }
+  Q_INVOKABLE void togglePlayback() { session_.TogglePlayback(); }
   Q_INVOKABLE void toggleRecording() {
     session_.ToggleRecording(recording_directory().toStdString());
-    FollowActivity(true);
   }
-  Q_INVOKABLE void startPlayback() {
-    session_.StartPlayback();
-    FollowActivity(true);
-  }
+  Q_INVOKABLE void startPlayback() { session_.StartPlayback(); }
   Q_INVOKABLE void stopPlayback() { session_.StopPlayback(); }
   Q_INVOKABLE void startRecording();
   Q_INVOKABLE void stopRecording() { session_.StopRecording(); }
@@ -153,33 +144,25 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
                                    int channel_count);
   // The 8 ms tick.
   void Update();
-  // How often a second the tick refreshes the playhead and the meters; 0 for on every tick.
-  void SetRefreshRate(double rate);
-  // The tick's period: 8 ms while something is under way, one refresh's when the project is
-  // still, so that an idle program wakes no more often than it would redraw.
-  int TickInterval() const { return tick_interval_; }
-  static constexpr int busy_tick_interval = 8;
+  TickPace& GetTickPace() { return pace_; }
 
   // Plugin slots and the scan. A track index of -1 is the master.
-  Q_INVOKABLE void loadPlugin(const QString& plugin_id, int track_index, int fx_slot_index) {
-    session_.LoadPlugin(plugin_id.toStdString(), track_index, fx_slot_index);
+  Q_INVOKABLE void loadPlugin(const QString& id, int row, int slot) {
+    session_.LoadPlugin(id.toStdString(), row, slot);
   }
-  Q_INVOKABLE void showPluginEditor(int track_index, int fx_slot_index) {
-    session_.ShowPluginEditor(track_index, fx_slot_index, true);
+  Q_INVOKABLE void showPluginEditor(int row, int slot) {
+    session_.ShowPluginEditor(row, slot, true);
   }
-  Q_INVOKABLE void hidePluginEditor(int track_index, int fx_slot_index) {
-    session_.ShowPluginEditor(track_index, fx_slot_index, false);
+  Q_INVOKABLE void hidePluginEditor(int row, int slot) {
+    session_.ShowPluginEditor(row, slot, false);
   }
-  Q_INVOKABLE void bypassPlugin(int track_index, int fx_slot_index, bool bypass) {
-    session_.BypassPlugin(track_index, fx_slot_index, bypass);
+  Q_INVOKABLE void bypassPlugin(int row, int slot, bool bypass) {
+    session_.BypassPlugin(row, slot, bypass);
   }
-  Q_INVOKABLE void swapPlugins(int lhs_track_index, int lhs_fx_slot_index, int rhs_track_index,
-                               int rhs_fx_slot_index) {
-    session_.SwapPlugins(lhs_track_index, lhs_fx_slot_index, rhs_track_index, rhs_fx_slot_index);
+  Q_INVOKABLE void swapPlugins(int row_a, int slot_a, int row_b, int slot_b) {
+    session_.SwapPlugins(row_a, slot_a, row_b, slot_b);
   }
-  Q_INVOKABLE void unloadPlugin(int track_index, int fx_slot_index) {
-    session_.UnloadPlugin(track_index, fx_slot_index);
-  }
+  Q_INVOKABLE void unloadPlugin(int row, int slot) { session_.UnloadPlugin(row, slot); }
   Q_INVOKABLE void unloadAllPlugins() { session_.UnloadAllPlugins(); }
   Q_INVOKABLE int getMasterTrackId() const { return -1; }
   Q_INVOKABLE int getMasterTrackIndex() const { return -1; }
@@ -195,7 +178,6 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   void startedWith(QUrl project_file_path);
   void errorMessageOccurred(QString title, QString message);
   void promptMessageOccurred(vorrand::vexal::PromptMessageTypeClass::Value type, QString message);
-  void latestAppVersionPrompt(QString new_version, QString current_version);
 
   // Every change of the project, before (with what it may touch) and after (with what it did).
   void projectWillChange(const vorrand::vexal::ProjectChange& scope);
@@ -214,8 +196,6 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   void hasSelectedClipsChanged();
   void hasSelectedChaptersChanged();
   void isPluginScanInProgressChanged();
-  // The tick's owner sets its timer to the new period.
-  void tickIntervalChanged(int milliseconds);
 
   // Message bus between parts of the interface; QML emits most of these.
   void deselectChapter();
@@ -241,9 +221,6 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   void SetProjectLoadPath(const QUrl& url);
   void UpdateUndoRedoState();
   void UpdatePlayhead(bool refresh);
-  // Sets the tick's period for what the session is doing; `woken` for a command that starts
-  // something, which the next tick follows at once.
-  void FollowActivity(bool woken = false);
 
   ProjectSession& session_;
 
@@ -256,9 +233,7 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   SilencesViewModel silences_{session_, this};
   TimelineViewport viewport_{this};
   TimelineSelection selection_{session_, viewport_, this};
-  RefreshGate refresh_;
-  int idle_tick_interval_ = busy_tick_interval;
-  int tick_interval_ = busy_tick_interval;
+  TickPace pace_{this};
   QUrl project_load_path_;
   double playhead_position_ = 0;
   bool can_redo_ = false;

@@ -98,16 +98,6 @@ void ProjectViewModel::PerformAutoSave() {
   }
 }
 
-void ProjectViewModel::startCheckingVersionProcess() {
-  session_.StartVersionCheck(version_settings_file().toStdString(),
-                             ApplicationInfoViewModel::app_version,
-                             ApplicationInfoViewModel::app_build);
-}
-
-void ProjectViewModel::ignoreLatestAppVersion() {
-  session_.IgnoreLatestVersion(version_settings_file().toStdString());
-}
-
 void ProjectViewModel::SetPlayheadPositionInSeconds(double position) {
   if (!GetIsRecording()) {
     session_.MovePlayheadTo(position);
@@ -118,7 +108,6 @@ void ProjectViewModel::SetPlayheadPositionInSeconds(double position) {
 
 void ProjectViewModel::startRecording() {
   session_.StartRecording(recording_directory().toStdString());
-  FollowActivity(true);
 }
 
 void ProjectViewModel::pasteSelectedClips() {
@@ -152,14 +141,12 @@ void ProjectViewModel::resetFadeOfSelectedClips(bool fade_in) {
 void ProjectViewModel::importAudioFile(const QUrl& chosen_url, int at_index,
                                        double at_start_in_sec) {
   session_.Import(path_of(chosen_url), at_index, at_start_in_sec);
-  FollowActivity();
 }
 
 void ProjectViewModel::exportAudioFile(const QUrl& chosen_url, const QString& format,
                                        int sample_rate, int channel_count) {
   session_.Export(export_options_.Request(path_of(chosen_url), format != "WAV", sample_rate,
                                           channel_count, loudness_.Target()));
-  FollowActivity();
 }
 
 void ProjectViewModel::scanPlugins() {

@@ -109,9 +109,13 @@ void SilencesViewModel::shorten() {
   }
 }
 
-void SilencesViewModel::FollowProgress(double progress) {
-  progress_ = progress;
-  emit searchingChanged();
+void SilencesViewModel::Hear(const SessionNotice& notice) {
+  if (notice.kind == SessionNotice::Kind::PauseSearchProgress) {
+    progress_ = notice.progress;
+    emit searchingChanged();
+  } else if (notice.kind == SessionNotice::Kind::PausesFound) {
+    Found(notice.detail);
+  }
 }
 
 void SilencesViewModel::Found(const std::string& error) {

@@ -49,10 +49,8 @@ class SilencesViewModel : public QObject {
   // Shortens every ticked pause, as one undo step.
   Q_INVOKABLE void shorten();
 
-  // The session's word on a running search: its progress, and its end (`error` empty when it
-  // searched, "cancelled" when it was).
-  void FollowProgress(double progress);
-  void Found(const std::string& error);
+  // The session's word on a running search: its progress, and its end.
+  void Hear(const SessionNotice& notice);
   // The project changed: a list found before a change of how the tracks sound no longer fits.
   void Follow(const ProjectChange& change);
 
@@ -61,6 +59,8 @@ class SilencesViewModel : public QObject {
   void summaryChanged();
 
  private:
+  // `error` empty when it searched, "cancelled" when it was.
+  void Found(const std::string& error);
   void Drop(QString summary);
 
   ProjectSession& session_;
