@@ -288,7 +288,7 @@ std::size_t ProjectController::shorten_pauses(const std::vector<Pause>& pauses, 
     return 0;
   }
   operations_.execute(Batch{std::move(operations)});
-  return joined.size();
+  return cuts.size();
 }
 
 }  // namespace kelto::controllers
