@@ -23,6 +23,7 @@
 #include "hosting/plugin_editor_windows.h"
 #include "session/ProjectSession.h"
 #include "shell/Application.h"
+#include "shell/DrawingChoice.h"
 #include "shell/EngineAudioCallback.h"
 #include "shell/QmlAudioEngine.h"
 #include "shell/QmlLogger.h"
@@ -118,6 +119,9 @@ int main(int argc, char** argv) {
   application->setOrganizationName("Halvory");
   application->setApplicationName("Halvory");
   quit_on_termination_signals(*application);
+  // Before the first window: the scene graph's back end is fixed once one exists.
+  const DrawingChoice& drawing = choose_drawing();
+  qInfo("%s", qPrintable(drawing.Describe()));
   // JUCE's runtime, and its message loop pumped from Qt's, for plugins and their editors.
   std::optional<juce::ScopedJuceInitialiser_GUI> juce_runtime(std::in_place);
   std::optional<JuceMessagePump> juce_pump(std::in_place);
@@ -126,6 +130,7 @@ int main(int argc, char** argv) {
   auto session = std::make_unique<ProjectSession>(
       plugin_list_persistence_file_url().toLocalFile().toStdString());
   auto project = std::make_unique<ProjectViewModel>(*application, *session);
+  project->SetRefreshRate(refresh_rate(drawing));
   auto connection = std::make_unique<AudioConnection>(
       make_engine_audio_callback(session->engine(), session->loader(), *project));
   auto audio_engine = std::make_unique<QmlAudioEngine>(session->engine(), *connection);
@@ -136,7 +141,10 @@ int main(int argc, char** argv) {
 
   auto update_timer = std::make_unique<QTimer>();
   QObject::connect(update_timer.get(), &QTimer::timeout, project.get(), &ProjectViewModel::Update);
-  update_timer->start(8);
+  QObject::connect(
+      project.get(), &ProjectViewModel::tickIntervalChanged, update_timer.get(),
+      [timer = update_timer.get()](int milliseconds) { timer->setInterval(milliseconds); });
+  update_timer->start(project->TickInterval());
   auto autosave_timer = std::make_unique<QTimer>();
   QObject::connect(autosave_timer.get(), &QTimer::timeout, project.get(),
                    &ProjectViewModel::PerformAutoSave);

@@ -47,6 +47,17 @@ CustomWindow {
             font.family: Fonts.roboto
             font.pointSize: Fonts.portableFontPointSize(12)
         }
+        Text {
+            objectName: "drawingLine"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            text: Project.application.getDrawing()
+            color: "#acaab3"
+            font.family: Fonts.roboto
+            font.pointSize: Fonts.portableFontPointSize(10)
+        }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 12

@@ -63,6 +63,12 @@ class ProjectSession {
   ProjectChange Apply(const ProjectEdit& edit);
   bool IsPlaying() const;
   bool IsRecording() const;
+  // Whether the tick has something under way to follow closely: playback, recording, audio being
+  // read, an export or a measurement, a relink or the plugin scan.
+  bool IsBusy() const {
+    return IsPlaying() || IsRecording() || IsAudioPending() || export_requested_ ||
+           !import_requests_.empty() || relinking_.has_value() || scanning_;
+  }
   // Where the last clip ends, never shrinking while the project stays open.
   double EndOfContent() const { return end_of_content_; }
 

@@ -192,6 +192,16 @@ class ConversationEditingTest : public QObject {
     QVERIFY(std::abs(pauses.At(1)->start - 6.0) < 0.02 &&
             std::abs(pauses.At(1)->length - 2) < 0.04);
 
+    // Muting a voice changes what is heard: the list goes until a search finds it again.
+    const auto guest =
+        static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&shell.model(), 1));
+    shell.session().Apply(edit::ToggleMute{guest});
+    QCOMPARE(pauses.rowCount(), 0);
+    QVERIFY(item_in(window, "pauseSummary")->property("text").toString().contains("changed"));
+    shell.session().Apply(edit::ToggleMute{guest});
+    click_centre(item_in(window, "findPausesButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(pauses.rowCount(), 2, 20000);
+
     // Unticks the second pause in the list with the mouse, then shortens the first.
     QTRY_COMPARE(ticks_in(item_in(window, "pauseList")).size(), std::size_t(2));
     click_centre(ticks_in(item_in(window, "pauseList")).at(1));

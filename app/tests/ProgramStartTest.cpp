@@ -65,6 +65,51 @@ class ProgramStartTest : public QObject {
     QVERIFY(out.contains("application about to exit with status code 0\n"));
     QVERIFY2(qt_warnings(out + errors).isEmpty(), qPrintable(qt_warnings(out + errors).join("\n")));
   }
+
+  // HALVORY_RENDERER chooses how the program draws, and the log says which; a value it does not
+  // know is named on stderr and the program draws as it would have chosen.
+  void theRendererVariableChoosesTheDrawing_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("drawing");
+    QTest::addColumn<bool>("complains");
+    QTest::newRow("software") << "software"
+                              << "Drawing: software (" << false;
+    QTest::newRow("opengl") << "opengl"
+                            << "Drawing: OpenGL (" << false;
+    QTest::newRow("an unknown value") << "vulkan" << QString() << true;
+  }
+  void theRendererVariableChoosesTheDrawing() {
+    QFETCH(QString, value);
+    QFETCH(QString, drawing);
+    QFETCH(bool, complains);
+    const halvory::testing::TemporaryFolder folder("program-drawing");
+    const halvory::testing::JackServer jack(44100, 256);
+    QVERIFY(jack.running());
+    QProcess halvory;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HALVORY_RENDERER", value);
+    halvory.setProcessEnvironment(environment);
+    halvory.setWorkingDirectory(QString::fromStdString(folder.path().string()));
+    halvory.start(QCoreApplication::applicationDirPath() + "/Halvory", {"--new"});
+    QVERIFY(halvory.waitForStarted());
+    QString out;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          out += QString::fromUtf8(halvory.readAllStandardOutput());
+          return out.contains("[INFO] main window shown");
+        },
+        30000));
+    ::kill(static_cast<pid_t>(halvory.processId()), SIGTERM);
+    QVERIFY(halvory.waitForFinished(20000));
+    const QString errors = QString::fromUtf8(halvory.readAllStandardError());
+    QCOMPARE(halvory.exitCode(), 0);
+    const qsizetype shown = out.indexOf("Drawing: ");
+    QVERIFY2(shown >= 0, qPrintable(out));
+    if (!drawing.isEmpty()) {
+      QVERIFY2(out.mid(shown).startsWith(drawing), qPrintable(out.mid(shown, 80)));
+    }
+    QCOMPARE(errors.contains("HALVORY_RENDERER=" + value + " is neither"), complains);
+  }
 };
 
 }  // namespace vorrand::vexal::testing

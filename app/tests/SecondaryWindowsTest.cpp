@@ -4,6 +4,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -172,7 +173,7 @@ class SecondaryWindowsTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!project.property("isPluginScanInProgress").toBool(), 30000);
   }
 
-  void theAboutWindowShowsTheVersion() {
+  void theAboutWindowShowsTheVersionAndTheDrawing() {
     Window main;
     QVERIFY(main.activate());
     QQuickWindow* about = secondary_window(main, "aboutWindow");
@@ -186,6 +187,21 @@ class SecondaryWindowsTest : public QObject {
     QCOMPARE(item_in(about, "versionLine")->property("text").toString(),
              QString("Version %1 (%2)")
                  .arg(ApplicationInfoViewModel::app_version, ApplicationInfoViewModel::app_build));
+    // The window draws the way HALVORY_RENDERER asks, or as chosen for this machine, and the
+    // About window says which.
+    const QByteArray asked = qgetenv("HALVORY_RENDERER");
+    const QSGRendererInterface::GraphicsApi api = main.window->rendererInterface()->graphicsApi();
+    const QString drawing = item_in(about, "drawingLine")->property("text").toString();
+    if (asked == "software") {
+      QCOMPARE(api, QSGRendererInterface::Software);
+    } else if (asked == "opengl") {
+      QCOMPARE(api, QSGRendererInterface::OpenGL);
+    }
+    QVERIFY(api == QSGRendererInterface::Software || api == QSGRendererInterface::OpenGL);
+    QVERIFY2(drawing.startsWith(api == QSGRendererInterface::Software ? "Drawing: software ("
+                                                                      : "Drawing: OpenGL ("),
+             qPrintable(drawing));
+    QCOMPARE(about->rendererInterface()->graphicsApi(), api);
     QQuickItem* icon = item_in(about, "aboutIcon");
     QTRY_COMPARE(icon->property("status").toInt(), 1);  // Image.Ready
     QCOMPARE(icon->property("sourceSize").toSize(), QSize(256, 256));

@@ -7,6 +7,7 @@
 #include "hosting/plugin_catalogue_files.h"
 #include "hosting/plugin_editor_windows.h"
 #include "session/ClipWalk.h"
+#include "shell/DrawingChoice.h"
 #include "shell/EngineAudioCallback.h"
 
 // The QML modules of the view models and the views, linked in as static plugins for the tests
@@ -21,8 +22,11 @@ ShellHarness::ShellHarness(bool with_device)
           plugin_list_persistence_file_url().toLocalFile().toStdString())),
       project_(std::make_unique<ProjectViewModel>(application(), *session_)) {
   install_plugin_editor_windows();  // as the program does: loading an effect opens its editor
+  project_->SetRefreshRate(refresh_rate(drawing_in_use()));
   QObject::connect(&tick_, &QTimer::timeout, project_.get(), &ProjectViewModel::Update);
-  tick_.start(8);
+  QObject::connect(project_.get(), &ProjectViewModel::tickIntervalChanged, &tick_,
+                   [this](int milliseconds) { tick_.setInterval(milliseconds); });
+  tick_.start(project_->TickInterval());
   // Tests that ask for a device rely on it; without its server they cannot run at all.
   if (with_device && !StartDevice()) {
     qFatal("the JACK dummy server did not start, so the shell has no audio device");

@@ -1,5 +1,5 @@
 // The shell's small utilities: the log line format, the view context's helpers, the start-up
-// argument and the conversion of owned library texts.
+// argument, the conversion of owned library texts and the choice of how windows are drawn.
 
 #include <QtTest>
 
@@ -10,11 +10,13 @@
 #include <fstream>
 
 #include "TestMain.h"
+#include "shell/DrawingChoice.h"
 #include "shell/QmlLogger.h"
 #include "shell/QmlViewContext.h"
 #include "support/AppLocations.h"
 #include "support/OwningCString.h"
 #include "support/StartupArgument.h"
+#include "viewmodels/RefreshGate.h"
 
 namespace vorrand::vexal::testing {
 
@@ -111,6 +113,101 @@ class ShellUtilitiesTest : public QObject {
     QCOMPARE(startup_project_argument({"Halvory", "/a/Show.halvory"}), QString("/a/Show.halvory"));
     QCOMPARE(startup_project_argument({"Halvory", "Show.halvory"}),
              QDir::current().absoluteFilePath("Show.halvory"));
+  }
+
+  // Mesa's CPU drivers and a machine without OpenGL draw with the software scene graph unless
+  // HALVORY_RENDERER says otherwise; a value it does not know keeps the machine's choice.
+  void theDrawingFollowsTheDriverAndTheOverride_data() {
+    QTest::addColumn<QByteArray>("override_value");
+    QTest::addColumn<bool>("has_gl");
+    QTest::addColumn<QString>("renderer");
+    QTest::addColumn<bool>("software");
+    QTest::addColumn<bool>("warns");
+    QTest::addColumn<QString>("described");
+    const QString llvmpipe = "llvmpipe (LLVM 15.0.6, 256 bits)";
+    const QString gpu = "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)";
+    QTest::newRow("llvmpipe") << QByteArray() << true << llvmpipe << true << false
+                              << "Drawing: software (" + llvmpipe + ")";
+    QTest::newRow("softpipe") << QByteArray() << true << "softpipe" << true << false
+                              << "Drawing: software (softpipe)";
+    QTest::newRow("swrast") << QByteArray() << true << "Software Rasterizer" << true << false
+                            << "Drawing: software (Software Rasterizer)";
+    QTest::newRow("no OpenGL") << QByteArray() << false << QString() << true << false
+                               << "Drawing: software (no OpenGL)";
+    QTest::newRow("a GPU") << QByteArray() << true << gpu << false << false
+                           << "Drawing: OpenGL (" + gpu + ")";
+    QTest::newRow("opengl over llvmpipe") << QByteArray("opengl") << true << llvmpipe << false
+                                          << false << "Drawing: OpenGL (" + llvmpipe + ")";
+    QTest::newRow("software over a GPU") << QByteArray("Software") << true << gpu << true << false
+                                         << "Drawing: software (" + gpu + ")";
+    QTest::newRow("opengl without OpenGL") << QByteArray("opengl") << false << QString() << true
+                                           << true << "Drawing: software (no OpenGL)";
+    QTest::newRow("an unknown value, a GPU")
+        << QByteArray("vulkan") << true << gpu << false << true << "Drawing: OpenGL (" + gpu + ")";
+    QTest::newRow("an unknown value, llvmpipe") << QByteArray("fast") << true << llvmpipe << true
+                                                << true << "Drawing: software (" + llvmpipe + ")";
+  }
+  void theDrawingFollowsTheDriverAndTheOverride() {
+    QFETCH(QByteArray, override_value);
+    QFETCH(bool, has_gl);
+    QFETCH(QString, renderer);
+    QFETCH(bool, software);
+    QFETCH(bool, warns);
+    QFETCH(QString, described);
+    const DrawingChoice choice =
+        decide_drawing(override_value, has_gl ? std::optional(renderer) : std::nullopt);
+    QCOMPARE(choice.software, software);
+    QCOMPARE(choice.Describe(), described);
+    QCOMPARE(!choice.warning.isEmpty(), warns);
+    if (warns) {
+      QVERIFY2(choice.warning.contains("HALVORY_RENDERER=" + override_value),
+               qPrintable(choice.warning));
+    }
+  }
+
+  void thePlayheadAndMetersRefreshAtTheDisplaysPace_data() {
+    QTest::addColumn<bool>("software");
+    QTest::addColumn<double>("display");
+    QTest::addColumn<double>("rate");
+    QTest::newRow("OpenGL, 60 Hz") << false << 60.0 << 60.0;
+    QTest::newRow("OpenGL, 144 Hz") << false << 144.0 << 144.0;
+    QTest::newRow("OpenGL, rate unknown") << false << 0.0 << 60.0;
+    QTest::newRow("software, 60 Hz") << true << 60.0 << 30.0;
+    QTest::newRow("software, 24 Hz") << true << 24.0 << 24.0;
+  }
+  void thePlayheadAndMetersRefreshAtTheDisplaysPace() {
+    QFETCH(bool, software);
+    QFETCH(double, display);
+    QFETCH(double, rate);
+    DrawingChoice choice;
+    choice.software = software;
+    QCOMPARE(refresh_rate(choice, display), rate);
+  }
+
+  // An 8 ms tick for one second, and a pause of a second after it.
+  void theRefreshGateKeepsToItsRate_data() {
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<int>("refreshes");
+    QTest::newRow("every tick") << 0.0 << 125;
+    QTest::newRow("30 Hz") << 30.0 << 30;
+    QTest::newRow("60 Hz") << 60.0 << 60;
+    QTest::newRow("faster than the tick") << 500.0 << 125;
+  }
+  void theRefreshGateKeepsToItsRate() {
+    QFETCH(double, rate);
+    QFETCH(int, refreshes);
+    RefreshGate gate;
+    gate.SetRate(rate);
+    const RefreshGate::Clock::time_point start{std::chrono::hours(1)};
+    int count = 0;
+    for (int tick = 0; tick < 125; ++tick) {
+      count += gate.Due(start + std::chrono::milliseconds(8 * tick)) ? 1 : 0;
+    }
+    QCOMPARE(count, refreshes);
+    // The first tick after a pause refreshes, and the one right after it waits its turn.
+    const auto later = start + std::chrono::seconds(2);
+    QVERIFY(gate.Due(later));
+    QCOMPARE(gate.Due(later + std::chrono::milliseconds(8)), rate == 0 || rate > 125);
   }
 
   void ownedTextsAreCopiedAndReleasedOnce() {

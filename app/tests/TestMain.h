@@ -11,6 +11,7 @@
 
 #include "fixture_files.h"
 #include "shell/Application.h"
+#include "shell/DrawingChoice.h"
 #include "xvfb_server.h"
 
 namespace vorrand::vexal::testing {
@@ -42,6 +43,7 @@ int run_shell_test(int argc, char** argv, Display display = Display::Offscreen) 
   Application application(argc, argv);
   application.setOrganizationName("Halvory");
   application.setApplicationName("Halvory");
+  choose_drawing();
   const juce::ScopedJuceInitialiser_GUI juce_runtime;
   TestClass test;
   return QTest::qExec(&test, argc, argv);

@@ -4,8 +4,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cmath>
+
 #include "ShellHarness.h"
 #include "TestMain.h"
+#include "shell/DrawingChoice.h"
 #include "viewmodels/TrackListViewModel.h"
 
 namespace vorrand::vexal::testing {
@@ -171,7 +174,6 @@ class TrackChannelsTest : public QObject {
     TrackListViewModel tracks;
     tracks.SetProject(&shell.project());
     TrackViewModel& track = item(tracks, 0);
-    QSignalSpy levels(&track, &TrackViewModel::outputLevelLeftPeakChanged);
     QSignalSpy renamed(&track, &TrackViewModel::nameChanged);
     QSignalSpy armed(&track, &TrackViewModel::isArmedForRecordingChanged);
     const bool was_armed = track.IsArmedForRecording();
@@ -186,9 +188,56 @@ class TrackChannelsTest : public QObject {
     // Announced when it changed, and only then.
     QCOMPARE(armed.count(), was_armed ? 0 : 1);
     QVERIFY(qFuzzyCompare(orvo_audio_engine_get_input_gain(&shell.engine()), engine_gain_of(0.5)));
-    QVERIFY(levels.wait(1000));
     QCOMPARE(track.GetOutputChannelCount(), 2);
     QCOMPARE(track.property("trackId").toInt(), track.GetTrackId());
+  }
+
+  // The tick tells the interface only of what changed, and moves the playhead no more often
+  // than it refreshes the meters.
+  void theTickAnnouncesOnlyChanges() {
+    const halvory::testing::TemporaryFolder folder("track-meters");
+    ShellHarness shell;
+    QVERIFY(device_runs(shell));
+    TrackListViewModel tracks;
+    tracks.SetProject(&shell.project());
+    QVERIFY(shell.Import(make_tone(folder, "tone.wav", 3.0), 0, 0.0));
+    TrackViewModel& track = item(tracks, 0);
+    ProjectViewModel& project = shell.project();
+    QSignalSpy refreshes(&project, &ProjectViewModel::trackOutputChannelsLevelChanged);
+    // Once the device's figures have arrived.
+    QTRY_VERIFY_WITH_TIMEOUT(project.property("bufferSize").toInt() != 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(refreshes.count() >= 3, 10000);
+    // Still, the tick wakes once a refresh; the play command brings it back to 8 ms at once.
+    const int idle_interval = static_cast<int>(std::ceil(1000 / refresh_rate(drawing_in_use())));
+    QTRY_COMPARE_WITH_TIMEOUT(project.TickInterval(), idle_interval, 10000);
+
+    QSignalSpy track_level(&track, &TrackViewModel::outputLevelLeftPeakChanged);
+    QSignalSpy track_channels(&track, &TrackViewModel::outputChannelCountChanged);
+    QSignalSpy bypass(&track, &PluginSlotDataAdaptor::fxSlotBypassListChanged);
+    QSignalSpy editors(&track, &PluginSlotDataAdaptor::fxSlotEditorStateListChanged);
+    QSignalSpy master_levels(&project, &ProjectViewModel::masterOutputLevelsChanged);
+    QSignalSpy playhead(&project, &ProjectViewModel::playheadPositionInSecondsChanged);
+    refreshes.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(refreshes.count() >= 10, 10000);
+    for (const QSignalSpy* still :
+         {&track_level, &track_channels, &bypass, &editors, &master_levels, &playhead}) {
+      QCOMPARE(still->count(), 0);
+    }
+
+    project.startPlayback();
+    QCOMPARE(project.TickInterval(), ProjectViewModel::busy_tick_interval);
+    QTRY_VERIFY_WITH_TIMEOUT(project.GetPlayheadPositionInSeconds() >= 1.0, 10000);
+    QCOMPARE(project.TickInterval(), ProjectViewModel::busy_tick_interval);
+    const qsizetype moves = playhead.count();
+    const qsizetype refreshed = refreshes.count();
+    project.stopPlayback();
+    QTRY_COMPARE_WITH_TIMEOUT(project.TickInterval(), idle_interval, 10000);
+    QVERIFY(track_level.count() > 0);
+    QVERIFY(master_levels.count() > 0);
+    QVERIFY2(moves > 0 && moves <= refreshed,
+             qPrintable(QString("%1 moves in %2 refreshes").arg(moves).arg(refreshed)));
+    QCOMPARE(bypass.count(), 0);
+    QCOMPARE(editors.count(), 0);
   }
 };
 

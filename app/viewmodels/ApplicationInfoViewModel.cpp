@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include "shell/DrawingChoice.h"
 #include "support/AppLocations.h"
 #include "support/OwningCString.h"
 
@@ -20,6 +21,10 @@ const char* const ApplicationInfoViewModel::app_build = HALVORY_BUILD_ID;
 
 QString ApplicationInfoViewModel::getCopyright() const {
   return QStringLiteral("Copyright © 2026 The Halvory developers. All rights reserved.");
+}
+
+QString ApplicationInfoViewModel::getDrawing() const {
+  return drawing_in_use().Describe();
 }
 
 void ApplicationInfoViewModel::showOpenSourceLicenses() {

@@ -27,6 +27,8 @@ class ApplicationInfoViewModel : public QObject {
   Q_INVOKABLE QString getAppVersion() const { return app_version; }
   Q_INVOKABLE QString getAppBuild() const { return app_build; }
   Q_INVOKABLE QString getCopyright() const;
+  // How the windows are drawn, e.g. "Drawing: software (llvmpipe)".
+  Q_INVOKABLE QString getDrawing() const;
   Q_INVOKABLE void showOpenSourceLicenses();
   // The recordings folder, made when it is missing.
   Q_INVOKABLE QString getRecordingDirectory();

@@ -44,7 +44,8 @@ bool EngineStateViewModel::Store(std::tuple<float&, float&, float&, float&> leve
   return true;
 }
 
-void EngineStateViewModel::FollowEngine(OrvoAudioEngine& engine, KeltoController& model) {
+void EngineStateViewModel::FollowEngine(OrvoAudioEngine& engine, KeltoController& model,
+                                        bool meters) {
   store_and_notify(buffer_size_, static_cast<int>(orvo_audio_engine_get_buffer_size(&engine)), this,
                    &EngineStateViewModel::bufferSizeChanged);
   store_and_notify(samples_per_second_,
@@ -52,14 +53,17 @@ void EngineStateViewModel::FollowEngine(OrvoAudioEngine& engine, KeltoController
                    &EngineStateViewModel::samplesPerSecondChanged);
   store_and_notify(input_channel_count_, int{orvo_audio_engine_get_input_channel_count(&engine)},
                    this, &EngineStateViewModel::inputChannelCountChanged);
+  store_and_notify(master_channel_count_,
+                   int{orvo_audio_engine_get_master_output_channel_count(&engine)}, this,
+                   &EngineStateViewModel::masterOutputChannelCountChanged);
+  if (!meters) {
+    return;
+  }
   if (Store(std::tie(input_left_peak_, input_right_peak_, input_left_avg_, input_right_avg_),
             LevelsOf(engine, input_channel_count_, &orvo_audio_engine_get_input_peak_level,
                      &orvo_audio_engine_get_input_average_level))) {
     emit inputLevelsChanged();
   }
-  store_and_notify(master_channel_count_,
-                   int{orvo_audio_engine_get_master_output_channel_count(&engine)}, this,
-                   &EngineStateViewModel::masterOutputChannelCountChanged);
   if (Store(std::tie(master_left_peak_, master_right_peak_, master_left_avg_, master_right_avg_),
             LevelsOf(engine, master_channel_count_, &orvo_audio_engine_get_master_output_peak_level,
                      &orvo_audio_engine_get_master_output_average_level))) {

@@ -50,8 +50,9 @@ class EngineStateViewModel : public QObject {
   void masterOutputLevelsChanged();
 
  protected:
-  // The tick's reading of the engine and of the rate the model follows.
-  void FollowEngine(OrvoAudioEngine& engine, KeltoController& model);
+  // The tick's reading of the engine and of the rate the model follows; the levels only when
+  // `meters` (the tick refreshes them at the display's pace).
+  void FollowEngine(OrvoAudioEngine& engine, KeltoController& model, bool meters);
 
  private:
   // Left peak, right peak, left average, right average.

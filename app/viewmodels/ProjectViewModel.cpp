@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vorrand::vexal {
 
@@ -106,7 +107,8 @@ void ProjectViewModel::Notice(const SessionNotice& notice) {
       emit audioBufferUpdated(text);
       break;
     case Kind::MasterCacheUpdated:
-      emit masterCacheUpdated();
+      // Redrawn with the playhead and the meters, in the same frame.
+      master_cache_changed_ = true;
       break;
     case Kind::ExportProgress:
       emit exportProgressChanged();
@@ -157,14 +159,45 @@ void ProjectViewModel::UpdateUndoRedoState() {
 
 void ProjectViewModel::Update() {
   session_.Tick();
-  FollowEngine(session_.engine(), session_.model());
-  UpdatePlayhead();
+  // The device, imports and exports are followed on every tick; what moves on its own is
+  // redrawn at the display's pace.
+  const bool refresh = refresh_.Due(RefreshGate::Clock::now());
+  FollowEngine(session_.engine(), session_.model(), refresh);
+  UpdatePlayhead(refresh);
+  FollowActivity();
+  if (!refresh) {
+    return;
+  }
   loudness_.FollowPlayback();
+  if (std::exchange(master_cache_changed_, false)) {
+    emit masterCacheUpdated();
+  }
   emit trackOutputChannelsLevelChanged();
   emit updatePluginSlotState();
 }
 
-void ProjectViewModel::UpdatePlayhead() {
+void ProjectViewModel::SetRefreshRate(double rate) {
+  refresh_.SetRate(rate);
+  // Rounded up, so that an idle tick always finds a refresh due.
+  idle_tick_interval_ = rate > 0
+                            ? std::max(busy_tick_interval, static_cast<int>(std::ceil(1000 / rate)))
+                            : busy_tick_interval;
+  FollowActivity();
+}
+
+void ProjectViewModel::FollowActivity(bool woken) {
+  const int interval = woken || session_.IsBusy() ? busy_tick_interval : idle_tick_interval_;
+  if (interval != tick_interval_) {
+    tick_interval_ = interval;
+    emit tickIntervalChanged(interval);
+  }
+}
+
+// A stopped playhead's last position is shown at once.
+void ProjectViewModel::UpdatePlayhead(bool refresh) {
+  if (!refresh && (GetIsPlaying() || GetIsRecording())) {
+    return;
+  }
   const double position = session_.Playhead();
   if (position != playhead_position_ || std::isnan(position) || std::isnan(playhead_position_)) {
     playhead_position_ = position;

@@ -17,6 +17,7 @@
 #include "viewmodels/MissingAudioViewModel.h"
 #include "viewmodels/ProjectFileIOState.h"
 #include "viewmodels/PromptMessageType.h"
+#include "viewmodels/RefreshGate.h"
 #include "viewmodels/SilencesViewModel.h"
 #include "viewmodels/TimelineSelection.h"
 #include "viewmodels/TimelineViewport.h"
@@ -131,11 +132,18 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
 
   // Transport, recording, import and export.
   // The header's play and record buttons, Space and Ctrl+R: playback and recording together.
-  Q_INVOKABLE void togglePlayback() { session_.TogglePlayback(); }
+  Q_INVOKABLE void togglePlayback() {
+    session_.TogglePlayback();
+    FollowActivity(true);
+  }
   Q_INVOKABLE void toggleRecording() {
     session_.ToggleRecording(recording_directory().toStdString());
+    FollowActivity(true);
   }
-  Q_INVOKABLE void startPlayback() { session_.StartPlayback(); }
+  Q_INVOKABLE void startPlayback() {
+    session_.StartPlayback();
+    FollowActivity(true);
+  }
   Q_INVOKABLE void stopPlayback() { session_.StopPlayback(); }
   Q_INVOKABLE void startRecording();
   Q_INVOKABLE void stopRecording() { session_.StopRecording(); }
@@ -145,6 +153,12 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
                                    int channel_count);
   // The 8 ms tick.
   void Update();
+  // How often a second the tick refreshes the playhead and the meters; 0 for on every tick.
+  void SetRefreshRate(double rate);
+  // The tick's period: 8 ms while something is under way, one refresh's when the project is
+  // still, so that an idle program wakes no more often than it would redraw.
+  int TickInterval() const { return tick_interval_; }
+  static constexpr int busy_tick_interval = 8;
 
   // Plugin slots and the scan. A track index of -1 is the master.
   Q_INVOKABLE void loadPlugin(const QString& plugin_id, int track_index, int fx_slot_index) {
@@ -200,6 +214,8 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   void hasSelectedClipsChanged();
   void hasSelectedChaptersChanged();
   void isPluginScanInProgressChanged();
+  // The tick's owner sets its timer to the new period.
+  void tickIntervalChanged(int milliseconds);
 
   // Message bus between parts of the interface; QML emits most of these.
   void deselectChapter();
@@ -224,7 +240,10 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   void Notice(const SessionNotice& notice) override;
   void SetProjectLoadPath(const QUrl& url);
   void UpdateUndoRedoState();
-  void UpdatePlayhead();
+  void UpdatePlayhead(bool refresh);
+  // Sets the tick's period for what the session is doing; `woken` for a command that starts
+  // something, which the next tick follows at once.
+  void FollowActivity(bool woken = false);
 
   ProjectSession& session_;
 
@@ -237,12 +256,17 @@ class ProjectViewModel : public vorrand::vexal::EngineStateViewModel,
   SilencesViewModel silences_{session_, this};
   TimelineViewport viewport_{this};
   TimelineSelection selection_{session_, viewport_, this};
+  RefreshGate refresh_;
+  int idle_tick_interval_ = busy_tick_interval;
+  int tick_interval_ = busy_tick_interval;
   QUrl project_load_path_;
   double playhead_position_ = 0;
   bool can_redo_ = false;
   bool can_undo_ = false;
   bool plugin_scan_in_progress_ = false;
   bool autosave_paused_ = false;
+  // The master's waveform grew since the last refresh.
+  bool master_cache_changed_ = false;
 };
 
 }  // namespace vorrand::vexal

@@ -118,6 +118,7 @@ void ProjectViewModel::SetPlayheadPositionInSeconds(double position) {
 
 void ProjectViewModel::startRecording() {
   session_.StartRecording(recording_directory().toStdString());
+  FollowActivity(true);
 }
 
 void ProjectViewModel::pasteSelectedClips() {
@@ -151,12 +152,14 @@ void ProjectViewModel::resetFadeOfSelectedClips(bool fade_in) {
 void ProjectViewModel::importAudioFile(const QUrl& chosen_url, int at_index,
                                        double at_start_in_sec) {
   session_.Import(path_of(chosen_url), at_index, at_start_in_sec);
+  FollowActivity();
 }
 
 void ProjectViewModel::exportAudioFile(const QUrl& chosen_url, const QString& format,
                                        int sample_rate, int channel_count) {
   session_.Export(export_options_.Request(path_of(chosen_url), format != "WAV", sample_rate,
                                           channel_count, loudness_.Target()));
+  FollowActivity();
 }
 
 void ProjectViewModel::scanPlugins() {

@@ -31,7 +31,7 @@ QString SilencesViewModel::GetSummaryText() const {
   }
   const QString pause =
       QString("%1 or longer below %2")
-          .arg(number(search_.min_pause, 1, "s"), number(search_.threshold_db, 1, "dBFS"));
+          .arg(number(listed_.min_pause, 1, "s"), number(listed_.threshold_db, 1, "dBFS"));
   if (pauses_.rowCount() == 0) {
     return QString("No pause of %1.").arg(pause);
   }
@@ -40,7 +40,7 @@ QString SilencesViewModel::GetSummaryText() const {
       .arg(pauses_.rowCount())
       .arg(pause)
       .arg(ticked)
-      .arg(number(search_.keep, 2, "s"), number(pauses_.TimeSaved(), 2, "s"));
+      .arg(number(listed_.keep, 2, "s"), number(pauses_.TimeSaved(), 2, "s"));
 }
 
 bool SilencesViewModel::GetCanShorten() const {
@@ -65,6 +65,11 @@ void SilencesViewModel::find(double threshold_db, double min_pause, double keep,
       emit summaryChanged();
       return;
     }
+  }
+  if (!(keep > 0 && keep < min_pause)) {
+    error_text_ = "A pause must be shortened to more than 0 s and less than its shortest length.";
+    emit summaryChanged();
+    return;
   }
   error_text_.clear();
   progress_ = 0;
@@ -98,7 +103,7 @@ void SilencesViewModel::shorten() {
   }
   const std::vector<Pause> ticked = pauses_.TickedPauses();
   const double saved = pauses_.TimeSaved();
-  const ProjectChange change = session_.Apply(edit::ShortenPauses{ticked, search_.keep});
+  const ProjectChange change = session_.Apply(edit::ShortenPauses{ticked, listed_.keep});
   if (!change.IsEmpty()) {
     Drop(QString("Shortened %1 pauses, saving %2.").arg(ticked.size()).arg(number(saved, 2, "s")));
   }
@@ -118,22 +123,24 @@ void SilencesViewModel::Found(const std::string& error) {
   error_text_ = QString::fromStdString(error);
   note_.clear();
   searched_ = error.empty();
-  pauses_.Reset(error.empty() ? session_.FoundPauses() : std::vector<Pause>{}, search_.keep);
+  listed_ = search_;
+  listed_revision_ = session_.FoundPausesRevision();
+  pauses_.Reset(error.empty() ? session_.FoundPauses() : std::vector<Pause>{}, listed_.keep);
   emit summaryChanged();
 }
 
 void SilencesViewModel::Follow(const ProjectChange& change) {
-  const bool clips_changed = change.reloaded || change.all_clips || change.tracks ||
-                             !change.clip_tracks.empty() || change.track_gains;
-  if (clips_changed && (searched_ || !note_.isEmpty())) {
-    Drop(change.reloaded ? QString() : "The clips changed: search again to shorten more pauses.");
+  if (change.reloaded) {
+    Drop({});
+  } else if (searched_ && session_.SoundRevision() != listed_revision_) {
+    Drop("The project changed: search again to shorten more pauses.");
   }
 }
 
 void SilencesViewModel::Drop(QString summary) {
   searched_ = false;
   note_ = std::move(summary);
-  pauses_.Reset({}, search_.keep);
+  pauses_.Reset({}, listed_.keep);
   emit summaryChanged();
 }
 

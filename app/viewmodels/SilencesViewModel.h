@@ -53,7 +53,7 @@ class SilencesViewModel : public QObject {
   // searched, "cancelled" when it was).
   void FollowProgress(double progress);
   void Found(const std::string& error);
-  // The project changed: a list found before a change of the clips no longer fits them.
+  // The project changed: a list found before a change of how the tracks sound no longer fits.
   void Follow(const ProjectChange& change);
 
  signals:
@@ -65,7 +65,9 @@ class SilencesViewModel : public QObject {
 
   ProjectSession& session_;
   PauseListModel pauses_{this};
-  PauseSearch search_;
+  PauseSearch search_;  // the last one started
+  PauseSearch listed_;  // the one that found the pauses listed
+  std::uint64_t listed_revision_ = 0;
   double progress_ = 0;
   bool searched_ = false;
   QString error_text_;

@@ -21,7 +21,8 @@ TrackViewModel::TrackViewModel(ProjectViewModel& project, int track_id, std::uin
       project_(project),
       track_id_(track_id),
       track_index_(track_index),
-      shown_(Read()) {
+      shown_(Read()),
+      meter_(ReadMeter()) {
   connect(&project_, &ProjectViewModel::trackOutputChannelsLevelChanged, this,
           &TrackViewModel::UpdateOutputLevels);
   connect(&project_, &ProjectViewModel::loadedPluginsChanged, this,
@@ -123,12 +124,27 @@ void TrackViewModel::Refresh() {
   }
 }
 
+TrackViewModel::Meter TrackViewModel::ReadMeter() const {
+  return {GetOutputChannelCount(), GetOutputLevelLeftPeak(), GetOutputLevelRightPeak(),
+          GetOutputLevelLeftAvg(), GetOutputLevelRightAvg()};
+}
+
+// A still meter costs the interface nothing: sixteen tracks' bindings re-read on every refresh
+// were most of the idle program's work.
 void TrackViewModel::UpdateOutputLevels() {
-  emit outputChannelCountChanged();
-  emit outputLevelLeftPeakChanged();
-  emit outputLevelRightPeakChanged();
-  emit outputLevelLeftAvgChanged();
-  emit outputLevelRightAvgChanged();
+  const Meter now = ReadMeter();
+  const Meter before = std::exchange(meter_, now);
+  const std::pair<bool, void (TrackViewModel::*)()> changes[] = {
+      {now.channels != before.channels, &TrackViewModel::outputChannelCountChanged},
+      {now.left_peak != before.left_peak, &TrackViewModel::outputLevelLeftPeakChanged},
+      {now.right_peak != before.right_peak, &TrackViewModel::outputLevelRightPeakChanged},
+      {now.left_avg != before.left_avg, &TrackViewModel::outputLevelLeftAvgChanged},
+      {now.right_avg != before.right_avg, &TrackViewModel::outputLevelRightAvgChanged}};
+  for (const auto& [changed, signal] : changes) {
+    if (changed) {
+      emit(this->*signal)();
+    }
+  }
 }
 
 }  // namespace vorrand::vexal

@@ -54,7 +54,7 @@ class TrackViewModel : public vorrand::vexal::PluginSlotDataAdaptor {
   Q_INVOKABLE void setInputGain(double gain);
   Q_INVOKABLE void setOutputGain(double gain);
 
-  // Asks QML to read the channel count and the four levels again.
+  // Announces the channel count and those of the four levels that changed since the last call.
   void UpdateOutputLevels();
   // After an edit of the project's track settings: announces those that changed.
   void Refresh();
@@ -82,6 +82,12 @@ class TrackViewModel : public vorrand::vexal::PluginSlotDataAdaptor {
     double input_gain, output_gain;
   };
   Shown Read() const;
+  // The meter as last announced: channel count, then left and right peak, left and right average.
+  struct Meter {
+    int channels = 0;
+    float left_peak = 0, right_peak = 0, left_avg = 0, right_avg = 0;
+  };
+  Meter ReadMeter() const;
 
   std::uint64_t Id() const { return static_cast<std::uint64_t>(track_id_); }
 
@@ -89,6 +95,7 @@ class TrackViewModel : public vorrand::vexal::PluginSlotDataAdaptor {
   int track_id_;
   std::uint64_t track_index_;
   Shown shown_;
+  Meter meter_;
 };
 
 }  // namespace vorrand::vexal

@@ -2,6 +2,8 @@
 
 #include "hosting/abstract_plugin_instance.h"
 
+#include <utility>
+
 namespace vorrand::vexal {
 
 std::int64_t PluginSlotDataAdaptor::SlotIdAt(int position) {
@@ -64,12 +66,25 @@ QList<bool> PluginSlotDataAdaptor::fxSlotEditorStateList() {
 void PluginSlotDataAdaptor::UpdateFxSlots() {
   emit fxSlotReadyListChanged();
   emit fxSlotNameListChanged();
-  UpdateFxSlotStates();
-}
-
-void PluginSlotDataAdaptor::UpdateFxSlotStates() {
+  shown_bypass_ = fxSlotBypassList();
+  shown_editors_ = fxSlotEditorStateList();
   emit fxSlotBypassListChanged();
   emit fxSlotEditorStateListChanged();
+}
+
+// Polled from the tick, since an editor window may close on its own: only a change reaches the
+// views.
+void PluginSlotDataAdaptor::UpdateFxSlotStates() {
+  QList<bool> bypass = fxSlotBypassList();
+  if (bypass != shown_bypass_) {
+    shown_bypass_ = std::move(bypass);
+    emit fxSlotBypassListChanged();
+  }
+  QList<bool> editors = fxSlotEditorStateList();
+  if (editors != shown_editors_) {
+    shown_editors_ = std::move(editors);
+    emit fxSlotEditorStateListChanged();
+  }
 }
 
 }  // namespace vorrand::vexal

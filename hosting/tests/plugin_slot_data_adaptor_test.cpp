@@ -66,7 +66,9 @@ TEST_F(PluginSlotDataAdaptorTest, ListsEachOfTheFourSlots) {
   EXPECT_EQ(master.fxSlotNameList(), (QStringList{"", "", "", ""}));
 }
 
-TEST_F(PluginSlotDataAdaptorTest, UpdatesTellTheViewsWhatMayHaveChanged) {
+TEST_F(PluginSlotDataAdaptorTest, UpdatesTellTheViewsWhatChanged) {
+  const std::int64_t gain = mount(track_id, 1, "HalvoryFX:Gain", "Gain");
+  ASSERT_GE(gain, 0);
   Strip track(model, loader, track_id);
   int ready = 0, names = 0, bypass = 0, editors = 0;
   QObject::connect(&track, &PluginSlotDataAdaptor::fxSlotReadyListChanged, [&] { ++ready; });
@@ -77,8 +79,14 @@ TEST_F(PluginSlotDataAdaptorTest, UpdatesTellTheViewsWhatMayHaveChanged) {
 
   track.UpdateFxSlots();
   EXPECT_EQ((std::array{ready, names, bypass, editors}), (std::array{1, 1, 1, 1}));
+  // The tick's poll: nothing changed, nothing is said.
   track.UpdateFxSlotStates();
-  EXPECT_EQ((std::array{ready, names, bypass, editors}), (std::array{1, 1, 2, 2}));
+  EXPECT_EQ((std::array{ready, names, bypass, editors}), (std::array{1, 1, 1, 1}));
+  kelto_controller_set_is_plugin_bypassed(model, static_cast<std::uint64_t>(gain), true);
+  track.UpdateFxSlotStates();
+  track.UpdateFxSlotStates();
+  EXPECT_EQ((std::array{ready, names, bypass, editors}), (std::array{1, 1, 2, 1}));
+  EXPECT_EQ(track.fxSlotBypassList(), (QList<bool>{false, true, false, false}));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import "../Controls"
 
@@ -13,12 +14,15 @@ Rectangle {
     Row {
         anchors.centerIn: parent
         spacing: 4
+        // One glyph per place, made once: a model of the characters themselves would make every
+        // glyph again each time the playhead moves.
         Repeater {
-            model: display.timeText.split("")
+            model: display.timeText.length
             // A digit or a separator, whichever the character is.
             Item {
                 id: glyph
-                required property string modelData
+                required property int index
+                readonly property string modelData: display.timeText.charAt(glyph.index)
                 readonly property bool isSeparator: modelData === ":" || modelData === "."
                 width: isSeparator ? separatorGlyph.width : digitGlyph.width
                 height: isSeparator ? separatorGlyph.height : digitGlyph.height

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Vexal.ViewModels
 
 // The playhead over the timeline, from below the ruler's labels to the bottom, with a knob that
@@ -20,6 +19,10 @@ Item {
     Rectangle { x: -1; y: playhead.lineTop; width: 3; height: playhead.height - y; color: Qt.rgba(0, 0, 0, 0.56) }
     Rectangle { y: playhead.lineTop; width: 1; height: playhead.height - y; color: "white" }
 
+    // The knob's shadow, below and to the right: two soft discs rather than a blur, which would
+    // need an offscreen layer and a shader that software drawing has not.
+    Rectangle { x: ring.x - 1; y: ring.y - 1; width: 23; height: 23; radius: 11.5; color: Qt.rgba(0, 0, 0, 0.18) }
+    Rectangle { x: ring.x + 1; y: ring.y + 1; width: 20; height: 20; radius: 10; color: Qt.rgba(0, 0, 0, 0.32) }
     Rectangle {
         id: ring
         x: -9
@@ -28,13 +31,6 @@ Item {
         height: 19
         radius: 9.5
         color: "#1f1f1f"
-        layer.enabled: true
-        layer.effect: DropShadow {
-            horizontalOffset: 2
-            verticalOffset: 2
-            radius: 8
-            color: "black"
-        }
         Rectangle {
             anchors.centerIn: parent
             width: 17

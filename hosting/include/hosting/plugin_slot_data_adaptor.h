@@ -32,7 +32,7 @@ class PluginSlotDataAdaptor : public QObject {
 
   // Tells the views that any slot may have changed.
   void UpdateFxSlots();
-  // Tells the views that bypass flags or editors may have changed.
+  // Tells the views of the bypass flags and editors that changed since they were last told.
   void UpdateFxSlotStates();
 
  signals:
@@ -50,6 +50,10 @@ class PluginSlotDataAdaptor : public QObject {
   // The model's slot id at `position`, or -1 when the slot is empty.
   std::int64_t SlotIdAt(int position);
   std::shared_ptr<AbstractPluginInstance> LoadedPluginAt(int position);
+
+  // The lists as the views were last told of them.
+  QList<bool> shown_bypass_;
+  QList<bool> shown_editors_;
 };
 
 }  // namespace vorrand::vexal
