@@ -258,8 +258,9 @@ std::optional<Options> parse(const QStringList& arguments, QString& problem) {
       tighten_options = true;
     } else if (argument == "--keep") {
       const std::optional<double> seconds = number_value(value);
-      if (!seconds || !(*seconds >= 0)) {
-        problem = "--keep must be a length in seconds of 0 or more, not '" + value + "'";
+      // Nothing kept would leave no silence for the cut's fades.
+      if (!seconds || !(*seconds > 0)) {
+        problem = "--keep must be a length in seconds above 0, not '" + value + "'";
         return std::nullopt;
       }
       options.keep = *seconds;

@@ -6,6 +6,11 @@
 
 namespace vorrand::vexal {
 
+// The id of the track at `row`, which must be a row of the model.
+inline std::uint64_t track_id_at(KeltoController& model, std::uint64_t row) {
+  return static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&model, row));
+}
+
 // Calls visit(row, track_id, clip_id) for every clip, track by track in the tracks' order and
 // each track's clips in theirs. The model keeps clips per track, so this is also how a clip's
 // track is found.

@@ -21,10 +21,6 @@ std::uint64_t track_count(KeltoController& model) {
   return kelto_controller_get_number_of_tracks(&model);
 }
 
-std::uint64_t track_id_at(KeltoController& model, std::uint64_t row) {
-  return static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&model, row));
-}
-
 // The model keeps clips per track and answers no owner for a clip: look it up.
 std::int64_t track_of_clip(KeltoController& model, std::uint64_t clip) {
   std::int64_t owner = -1;

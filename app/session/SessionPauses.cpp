@@ -6,23 +6,11 @@
 #include "session/ClipWalk.h"
 #include "session/OwnedText.h"
 #include "session/ProjectSession.h"
+#include "session/TrackStateToEngine.h"
 
 namespace vorrand::vexal {
 
 namespace {
-
-std::uint64_t track_id_at(KeltoController& model, std::uint64_t row) {
-  return static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&model, row));
-}
-
-bool any_solo(KeltoController& model) {
-  for (std::uint64_t row = 0; row < kelto_controller_get_number_of_tracks(&model); ++row) {
-    if (kelto_track_is_solo(&model, track_id_at(model, row))) {
-      return true;
-    }
-  }
-  return false;
-}
 
 bool is_track(KeltoController& model, std::int64_t id) {
   return id >= 0 && kelto_controller_index_of_track(&model, static_cast<std::uint64_t>(id)) >= 0;
@@ -60,14 +48,13 @@ void ProjectSession::StartPauseSearchWhenAudioIsRead() {
     EndPauseSearch("the track to search was deleted");
     return;
   }
-  // Together, the tracks one hears: unmuted, and soloed when any is. Alone, the track asked for.
-  const bool solo = any_solo(*controller_);
+  // Together, the tracks playback hears. Alone, the track asked for.
+  const bool solo = any_track_solo(*controller_);
   const auto heard = [&](std::uint64_t track) {
     if (search.track_id != -1) {
       return track == static_cast<std::uint64_t>(search.track_id);
     }
-    return !kelto_track_is_mute(controller_, track) &&
-           (!solo || kelto_track_is_solo(controller_, track));
+    return is_track_heard(*controller_, track, solo);
   };
   // Audio that cannot be read plays as silence: its voice would be cut.
   bool unreadable = false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "halvory/log.h"
+#include "session/ClipWalk.h"
 
 namespace vorrand::vexal {
 
@@ -23,32 +24,17 @@ std::uint64_t playable_rows(KeltoController& controller) {
   return std::min(tracks, strips);
 }
 
-std::uint64_t track_id_at(KeltoController& controller, std::uint64_t row) {
-  return static_cast<std::uint64_t>(kelto_controller_get_track_id_at_index(&controller, row));
-}
-
-bool any_solo(KeltoController& controller) {
-  const std::uint64_t tracks = kelto_controller_get_number_of_tracks(&controller);
-  for (std::uint64_t row = 0; row < tracks; ++row) {
-    if (kelto_track_is_solo(&controller, track_id_at(controller, row))) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// Mute wins over solo; any solo silences every track that is not solo.
 void push_gain(KeltoController& controller, OrvoAudioEngine& engine, std::uint64_t row,
                bool solo_somewhere) {
   const std::uint64_t id = track_id_at(controller, row);
-  const bool silent = kelto_track_is_mute(&controller, id) ||
-                      (solo_somewhere && !kelto_track_is_solo(&controller, id));
-  const double gain = silent ? 0.0 : kelto_track_output_gain(&controller, id);
+  const double gain = is_track_heard(controller, id, solo_somewhere)
+                          ? kelto_track_output_gain(&controller, id)
+                          : 0.0;
   orvo_audio_engine_set_output_gain_at_index(&engine, row, static_cast<float>(gain));
 }
 
 void push_gains(KeltoController& controller, OrvoAudioEngine& engine, std::uint64_t rows) {
-  const bool solo_somewhere = any_solo(controller);
+  const bool solo_somewhere = any_track_solo(controller);
   for (std::uint64_t row = 0; row < rows; ++row) {
     push_gain(controller, engine, row, solo_somewhere);
     const std::uint64_t id = track_id_at(controller, row);
@@ -95,6 +81,21 @@ MountedInstances push_layout(KeltoController& controller, OrvoAudioEngine& engin
 }
 
 }  // namespace
+
+bool any_track_solo(KeltoController& controller) {
+  const std::uint64_t tracks = kelto_controller_get_number_of_tracks(&controller);
+  for (std::uint64_t row = 0; row < tracks; ++row) {
+    if (kelto_track_is_solo(&controller, track_id_at(controller, row))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool is_track_heard(KeltoController& controller, std::uint64_t track, bool solo_somewhere) {
+  return !kelto_track_is_mute(&controller, track) &&
+         (!solo_somewhere || kelto_track_is_solo(&controller, track));
+}
 
 MountedInstances push_track_state_to_engine(KeltoController& controller, OrvoAudioEngine& engine,
                                             const AudioPluginLoader& loader) {

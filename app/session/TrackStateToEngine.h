@@ -14,6 +14,11 @@ namespace vorrand::vexal {
 // the engine hands it back.
 using MountedInstances = std::vector<std::shared_ptr<AbstractPluginInstance>>;
 
+// Whether any track is soloed, and whether playback hears `track` (an id) then: mute wins over
+// solo, and any solo silences every track that is not solo.
+bool any_track_solo(KeltoController& controller);
+bool is_track_heard(KeltoController& controller, std::uint64_t track, bool solo_somewhere);
+
 // Sends the model's per-track settings to the engine: output gains under the solo and mute rule
 // (mute wins over solo), the armed track's input gain, and the full plugin slot layout. Tracks
 // past the engine's strips are not playable and are logged. UI thread.

@@ -496,7 +496,8 @@ class TighteningTest : public QObject {
     const Case cases[] = {
         {{"tighten", p, o, "--threshold", "3"}, 2, "--threshold must be a level in dBFS below 0"},
         {{"tighten", p, o, "--threshold", "loud"}, 2, "--threshold must be"},
-        {{"tighten", p, o, "--keep", "-0.1"}, 2, "--keep must be a length in seconds of 0 or more"},
+        {{"tighten", p, o, "--keep", "-0.1"}, 2, "--keep must be a length in seconds above 0"},
+        {{"tighten", p, o, "--keep", "0"}, 2, "--keep must be a length in seconds above 0"},
         {{"tighten", p, o, "--keep", "1", "--min-pause", "0.8"}, 2, "must be shorter than"},
         {{"tighten", p, o, "--min-pause", "0"}, 2, "--min-pause must be"},
         {{"tighten", p, o, "--selected-track", "3"}, 2, "must be a track from 1 to 2, not 3"},

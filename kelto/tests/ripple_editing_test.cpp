@@ -200,6 +200,14 @@ TEST_F(RippleEditing, ShortKeptPausesGetFadesNoLongerThanHalfOfWhatIsKept) {
   }
   EXPECT_THAT(chapters(), ElementsAre(std::pair{"Later", 20 - removed}));
   EXPECT_EQ(controller.shorten_pauses({{5, 3}}, -1), 0u);
+
+  // Nothing kept: the sides still fade, over the shortest fade that hides a click.
+  EXPECT_EQ(controller.shorten_pauses({{10, 2}}, 0), 1u);
+  EXPECT_THAT(on(0).back(), at(10, 28 - removed, 12 + removed, 0.001));
+
+  // Two pauses overlapping are one cut, and still two pauses shortened.
+  EXPECT_EQ(controller.shorten_pauses({{14, 3}, {15, 3}}, 1), 2u);
+  EXPECT_EQ(on(1).size(), 4u);
 }
 
 TEST_F(RippleEditing, AFadeACutSplitsStaysWhereItWasInTime) {

@@ -12,9 +12,11 @@ using namespace models;
 
 namespace {
 
-// The longest fade a pause's cut gets: long enough that no click is heard, short enough to stay
-// inside the silence kept on either side.
+// The fade a pause's cut gets: long enough that no click is heard, short enough to stay inside
+// the silence kept on either side (half of what is kept), and never shorter than the floor, so
+// that even a pause shortened to nothing joins its sides without a click.
 constexpr double pause_cut_fade = 0.010;
+constexpr double pause_cut_fade_floor = 0.001;
 
 // Where a time outside the cuts lands once they are closed. A time at a cut's end lands exactly
 // where that cut's start does, so that the parts meeting there meet to the last bit, on every
@@ -280,12 +282,13 @@ std::size_t ProjectController::shorten_pauses(const std::vector<Pause>& pauses, 
   if (joined.empty()) {
     return 0;
   }
-  std::vector<Operation> operations = closing_cuts(joined, std::min(pause_cut_fade, keep / 2));
+  std::vector<Operation> operations =
+      closing_cuts(joined, std::min(pause_cut_fade, std::max(pause_cut_fade_floor, keep / 2)));
   if (operations.empty()) {
     return 0;
   }
   operations_.execute(Batch{std::move(operations)});
-  return joined.size();
+  return cuts.size();
 }
 
 }  // namespace kelto::controllers

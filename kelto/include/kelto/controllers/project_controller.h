@@ -115,7 +115,8 @@ class ProjectController {
   };
   // Shortens each pause longer than `keep` to `keep` by removing its middle, so that keep / 2
   // stays on either side, on every track and the chapters alike; the clips meeting at each cut
-  // fade over a short time. One undo step; answers how many pauses were shortened.
+  // fade over a short time (half of `keep`, from 1 ms to 10 ms). One undo step; answers how many
+  // pauses were shortened.
   std::size_t shorten_pauses(const std::vector<Pause>& pauses, double keep);
   const std::vector<models::Clip>& clipboard() const { return clipboard_; }
 
