@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <thread>
 #include <variant>
 
 #include "orvo/import/audio_importer.h"
@@ -17,10 +16,10 @@ namespace {
 
 orvo::ImportResult next(orvo::AudioImporter& importer) {
   while (true) {
-    if (auto result = importer.try_receive()) {
+    // Waiting rather than polling leaves every core to the decoding threads.
+    if (auto result = importer.receive_for(std::chrono::seconds(1))) {
       return std::move(*result);
     }
-    std::this_thread::yield();
   }
 }
 

@@ -23,6 +23,7 @@ class WavFileReader final : public AudioFileDecoder {
     return static_cast<std::uint16_t>(info_.channels);
   }
   void read_frames(std::uint64_t start, std::uint64_t count, std::span<float> interleaved) override;
+  bool reads_anywhere_cheaply() const override { return true; }
 
  private:
   SNDFILE* file_ = nullptr;

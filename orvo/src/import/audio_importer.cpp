@@ -1,9 +1,15 @@
 #include "orvo/import/audio_importer.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "orvo/buffer/sample_arena.h"
@@ -26,40 +32,12 @@ void probe(const import_command::Probe& command, ResultChannel& results) {
   }
 }
 
-// One chunk of the file, de-interleaved into 16384 zero-padded samples per channel: in `arena`
-// while it has room (its fresh pages are zero), else in the chunk's own memory.
-LpcmDataChunk read_chunk(AudioFileDecoder& decoder, std::uint64_t start, std::uint64_t frames,
-                         std::vector<float>& interleaved, SampleArena* arena,
-                         const std::shared_ptr<SampleArena>& owner) {
-  const std::size_t channels = decoder.channel_count();
-  interleaved.assign(static_cast<std::size_t>(frames) * channels, 0.0f);
-  decoder.read_frames(start, frames, interleaved);
-  const auto deinterleave = [&](std::size_t channel, float* list) {
-    for (std::size_t frame = 0; frame < frames; ++frame) {
-      list[frame] = interleaved[frame * channels + channel];
-    }
-  };
-  if (arena != nullptr) {
-    std::vector<std::span<float>> lists;
-    for (std::size_t channel = 0; channel < channels; ++channel) {
-      lists.push_back(arena->take<float>(chunk_length));
-    }
-    const auto summary =
-        arena->take<DecimatedSample>(DecimatedSamplesMipMap::entries_for(chunk_length));
-    if (std::none_of(lists.begin(), lists.end(), [](auto list) { return list.empty(); }) &&
-        !summary.empty()) {
-      for (std::size_t channel = 0; channel < channels; ++channel) {
-        deinterleave(channel, lists[channel].data());
-      }
-      return LpcmDataChunk(owner, std::move(lists), summary);
-    }
-  }
-  std::vector<std::vector<float>> lists(channels, std::vector<float>(chunk_length, 0.0f));
-  for (std::size_t channel = 0; channel < channels; ++channel) {
-    deinterleave(channel, lists[channel].data());
-  }
-  return LpcmDataChunk(std::move(lists));
-}
+// Where one chunk's samples and summary go: in the file's arena, or (lists empty, when the
+// arena had no room) in the chunk's own memory.
+struct ChunkStorage {
+  std::vector<std::span<float>> lists;
+  std::span<DecimatedSample> summary;
+};
 
 // Room for every chunk of a file of `frames` frames: its samples and its summary.
 std::size_t arena_bytes(std::uint64_t frames, std::size_t channels) {
@@ -70,30 +48,248 @@ std::size_t arena_bytes(std::uint64_t frames, std::size_t channels) {
   return static_cast<std::size_t>(chunks) * per_chunk;
 }
 
+// Each chunk's place in `arena`, taken in order before any is decoded, so that chunks decoded
+// on several threads land where one thread would have put them. Nothing is touched yet: the
+// pages are cleared by the kernel on the thread that first writes them.
+std::vector<ChunkStorage> reserve(SampleArena* arena, std::size_t chunks, std::size_t channels) {
+  std::vector<ChunkStorage> storage(chunks);
+  if (arena == nullptr) {
+    return storage;
+  }
+  for (auto& place : storage) {
+    std::vector<std::span<float>> lists;
+    for (std::size_t channel = 0; channel < channels; ++channel) {
+      lists.push_back(arena->take<float>(chunk_length));
+    }
+    const auto summary =
+        arena->take<DecimatedSample>(DecimatedSamplesMipMap::entries_for(chunk_length));
+    if (std::none_of(lists.begin(), lists.end(), [](auto list) { return list.empty(); }) &&
+        !summary.empty()) {
+      place = ChunkStorage{std::move(lists), summary};
+    }
+  }
+  return storage;
+}
+
+// Frames [start, start + frames) as interleaved floats, zero past what the file holds.
+void read_interleaved(AudioFileDecoder& decoder, std::uint64_t start, std::uint64_t frames,
+                      std::vector<float>& interleaved) {
+  interleaved.assign(static_cast<std::size_t>(frames) * decoder.channel_count(), 0.0f);
+  decoder.read_frames(start, frames, interleaved);
+}
+
+// One chunk de-interleaved into 16384 zero-padded samples per channel (fresh arena pages are
+// zero) with its summary.
+LpcmDataChunk finish_chunk(std::span<const float> interleaved, std::size_t channels,
+                           const ChunkStorage& place, const std::shared_ptr<SampleArena>& arena) {
+  const std::size_t frames = interleaved.size() / channels;
+  const auto deinterleave = [&](std::size_t channel, float* list) {
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+      list[frame] = interleaved[frame * channels + channel];
+    }
+  };
+  if (!place.lists.empty()) {
+    for (std::size_t channel = 0; channel < channels; ++channel) {
+      deinterleave(channel, place.lists[channel].data());
+    }
+    return LpcmDataChunk(arena, place.lists, place.summary);
+  }
+  std::vector<std::vector<float>> lists(channels, std::vector<float>(chunk_length, 0.0f));
+  for (std::size_t channel = 0; channel < channels; ++channel) {
+    deinterleave(channel, lists[channel].data());
+  }
+  return LpcmDataChunk(std::move(lists));
+}
+
+// The cores this process may run on, at most four: more gain little, as the work is bound by
+// memory bandwidth and the kernel clearing pages.
+std::size_t decoding_threads() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  const int cores = sched_getaffinity(0, sizeof(set), &set) == 0
+                        ? CPU_COUNT(&set)
+                        : static_cast<int>(std::thread::hardware_concurrency());
+  return static_cast<std::size_t>(std::clamp(cores, 1, 4));
+}
+
+// What one decoding job shares between its threads.
+struct DecodeJob {
+  DecodeJob(const import_command::Decode& c, ResultChannel& r) : command(c), results(r) {}
+
+  const import_command::Decode& command;
+  ResultChannel& results;
+  std::uint64_t frames = 0;
+  std::size_t channels = 0;
+  std::shared_ptr<SampleArena> arena;
+  std::vector<ChunkStorage> storage;
+  std::mutex mutex;
+  std::optional<std::string> failure;  // the first error of any thread
+
+  void fail(const std::exception& error) {
+    std::lock_guard lock(mutex);
+    if (!failure) {
+      failure = error.what();
+    }
+  }
+  std::uint64_t frames_in(std::size_t chunk) const {
+    const std::uint64_t start = chunk * chunk_length;
+    return std::min(frames, start + chunk_length) - start;
+  }
+  void send(std::size_t chunk, std::span<const float> interleaved) {
+    results.send(import_result::Chunk{command.buffer, chunk,
+                                      finish_chunk(interleaved, channels, storage[chunk], arena)});
+  }
+};
+
+// Chunks [first, last) read, de-interleaved and sent one after another on this thread.
+void decode_stretch(DecodeJob& job, AudioFileDecoder& decoder, std::size_t first,
+                    std::size_t last) {
+  std::vector<float> interleaved;
+  for (std::size_t chunk = first; chunk < last; ++chunk) {
+    read_interleaved(decoder, chunk * chunk_length, job.frames_in(chunk), interleaved);
+    job.send(chunk, interleaved);
+  }
+}
+
+// Lets threads that finish chunks in any order send them in the file's order.
+class Turns {
+ public:
+  // False once stopped.
+  bool wait_for(std::size_t chunk) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return stopped_ || next_ == chunk; });
+    return !stopped_;
+  }
+  void pass() {
+    {
+      std::lock_guard lock(mutex_);
+      ++next_;
+    }
+    changed_.notify_all();
+  }
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t next_ = 0;
+  bool stopped_ = false;
+};
+
+// A file that can be read anywhere: each of `threads` threads opens it and takes every
+// threads-th chunk, reading, de-interleaving and summarising it alongside the others; the
+// chunks are sent in order.
+void decode_in_turns(DecodeJob& job, AudioFileDecoder& decoder, std::size_t threads) {
+  Turns turns;
+  const auto take_turns = [&](AudioFileDecoder& reader, std::size_t first) {
+    std::vector<float> interleaved;
+    for (std::size_t chunk = first; chunk < job.storage.size(); chunk += threads) {
+      read_interleaved(reader, chunk * chunk_length, job.frames_in(chunk), interleaved);
+      auto finished = finish_chunk(interleaved, job.channels, job.storage[chunk], job.arena);
+      if (!turns.wait_for(chunk)) {
+        return;
+      }
+      job.results.send(import_result::Chunk{job.command.buffer, chunk, std::move(finished)});
+      turns.pass();
+    }
+  };
+  const auto run = [&](auto&& work) {
+    try {
+      work();
+    } catch (const std::exception& error) {
+      job.fail(error);
+      turns.stop();
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t first = 1; first < threads; ++first) {
+    helpers.emplace_back([&, first] {
+      run([&] {
+        const auto own = open_audio_file_decoder(job.command.buffer->id().path());
+        take_turns(*own, first);
+      });
+    });
+  }
+  run([&] { take_turns(decoder, 0); });
+  for (auto& helper : helpers) {
+    helper.join();
+  }
+}
+
+// A file read best from start to end (MP3): this thread decodes, a second one de-interleaves
+// into the arena (taking its page faults) and builds the summaries. A few blocks go round
+// between them, so that neither waits for the other's allocations.
+void decode_in_order(DecodeJob& job, AudioFileDecoder& decoder) {
+  halvory::Channel<std::pair<std::size_t, std::vector<float>>> decoded;
+  halvory::Channel<std::vector<float>> spare;
+  for (int block = 0; block < 3; ++block) {
+    spare.send({});
+  }
+  std::thread finisher([&] {
+    while (auto block = decoded.receive()) {
+      try {
+        job.send(block->first, block->second);
+      } catch (const std::exception& error) {
+        job.fail(error);
+        spare.close();  // the decoding loop stops at its next block
+        return;
+      }
+      spare.send(std::move(block->second));
+    }
+  });
+  try {
+    for (std::size_t chunk = 0; chunk < job.storage.size(); ++chunk) {
+      auto block = spare.receive();
+      if (!block) {
+        break;
+      }
+      read_interleaved(decoder, chunk * chunk_length, job.frames_in(chunk), *block);
+      decoded.send({chunk, std::move(*block)});
+    }
+  } catch (const std::exception& error) {
+    job.fail(error);
+  }
+  decoded.close();
+  finisher.join();
+}
+
 void decode(const import_command::Decode& command, ResultChannel& results) {
   if (command.file_ready.valid()) {
     command.file_ready.wait();
   }
   const std::filesystem::path path = command.buffer->id().path();
+  DecodeJob job(command, results);
   try {
     const auto decoder = open_audio_file_decoder(path);
-    const std::uint64_t frames = command.buffer->len();
-    const std::uint64_t end = (frames + chunk_length - 1) / chunk_length * chunk_length;
-    const std::shared_ptr<SampleArena> arena =
-        SampleArena::create(arena_bytes(frames, decoder->channel_count()));
-    std::vector<float> interleaved;
-    for (std::uint64_t start = 0; start < end; start += chunk_length) {
-      const std::uint64_t count = std::min(frames, start + chunk_length) - start;
-      results.send(import_result::Chunk{
-          command.buffer, static_cast<std::size_t>(start / chunk_length),
-          read_chunk(*decoder, start, count, interleaved, arena.get(), arena)});
+    job.frames = command.buffer->len();
+    job.channels = decoder->channel_count();
+    const auto chunks = static_cast<std::size_t>((job.frames + chunk_length - 1) / chunk_length);
+    job.arena = SampleArena::create(arena_bytes(job.frames, job.channels));
+    job.storage = reserve(job.arena.get(), chunks, job.channels);
+    const std::size_t threads = std::min(decoding_threads(), chunks);
+    if (threads <= 1) {
+      decode_stretch(job, *decoder, 0, chunks);
+    } else if (decoder->reads_anywhere_cheaply()) {
+      decode_in_turns(job, *decoder, threads);
+    } else {
+      decode_in_order(job, *decoder);
     }
-    results.send(import_result::Completed{path, command.quiet});
-    log_line("[DEBUG] decoding completed for " + path.string() + " for region 0.." +
-             std::to_string(frames));
   } catch (const std::exception& error) {
-    results.send(import_result::Failure{path, error.what()});
+    job.fail(error);
   }
+  if (job.failure) {
+    results.send(import_result::Failure{path, *job.failure});
+    return;
+  }
+  results.send(import_result::Completed{path, command.quiet});
+  log_line("[DEBUG] decoding completed for " + path.string() + " for region 0.." +
+           std::to_string(job.frames));
 }
 
 }  // namespace
