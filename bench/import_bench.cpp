@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <thread>
 #include <variant>
 
 #include "orvo/import/audio_importer.h"
@@ -15,11 +16,13 @@
 namespace {
 
 orvo::ImportResult next(orvo::AudioImporter& importer) {
+  // Polled every millisecond, as the engine's updates take them, rather than spinning on a core
+  // or being woken for every chunk.
   while (true) {
-    // Waiting rather than polling leaves every core to the decoding threads.
-    if (auto result = importer.receive_for(std::chrono::seconds(1))) {
+    if (auto result = importer.try_receive()) {
       return std::move(*result);
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 

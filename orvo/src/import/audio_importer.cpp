@@ -223,18 +223,26 @@ void decode_in_turns(DecodeJob& job, AudioFileDecoder& decoder, std::size_t thre
 }
 
 // A file read best from start to end (MP3): this thread decodes, a second one de-interleaves
-// into the arena (taking its page faults) and builds the summaries. A few blocks go round
-// between them, so that neither waits for the other's allocations.
+// into the arena (taking its page faults) and builds the summaries. A few blocks of several
+// chunks go round between them, so that neither allocates and they seldom wait for each other.
 void decode_in_order(DecodeJob& job, AudioFileDecoder& decoder) {
-  halvory::Channel<std::pair<std::size_t, std::vector<float>>> decoded;
+  constexpr std::size_t chunks_per_block = 4;
+  const std::size_t chunks = job.storage.size();
+  halvory::Channel<std::pair<std::size_t, std::vector<float>>> decoded;  // (first chunk, samples)
   halvory::Channel<std::vector<float>> spare;
   for (int block = 0; block < 3; ++block) {
     spare.send({});
   }
   std::thread finisher([&] {
     while (auto block = decoded.receive()) {
+      const std::span<const float> samples = block->second;
+      const std::size_t first = block->first;
       try {
-        job.send(block->first, block->second);
+        for (std::size_t chunk = first; chunk < std::min(chunks, first + chunks_per_block);
+             ++chunk) {
+          job.send(chunk, samples.subspan((chunk - first) * chunk_length * job.channels,
+                                          job.frames_in(chunk) * job.channels));
+        }
       } catch (const std::exception& error) {
         job.fail(error);
         spare.close();  // the decoding loop stops at its next block
@@ -244,13 +252,16 @@ void decode_in_order(DecodeJob& job, AudioFileDecoder& decoder) {
     }
   });
   try {
-    for (std::size_t chunk = 0; chunk < job.storage.size(); ++chunk) {
+    for (std::size_t first = 0; first < chunks; first += chunks_per_block) {
       auto block = spare.receive();
       if (!block) {
         break;
       }
-      read_interleaved(decoder, chunk * chunk_length, job.frames_in(chunk), *block);
-      decoded.send({chunk, std::move(*block)});
+      const std::uint64_t start = first * chunk_length;
+      read_interleaved(decoder, start,
+                       std::min(job.frames, start + chunks_per_block * chunk_length) - start,
+                       *block);
+      decoded.send({first, std::move(*block)});
     }
   } catch (const std::exception& error) {
     job.fail(error);
