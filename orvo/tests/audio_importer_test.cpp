@@ -1,5 +1,6 @@
 // The decoding worker's chunks, decoded on as many threads as the process may use, against one
-// decoder reading the whole file on this thread: real WAV and MP3 files made by sox and lame.
+// decoder reading the whole file on this thread: real WAV and MP3 files made by sox and lame,
+// long enough for a WAV file's chunks to be shared among threads, and short ones that are not.
 
 #include "orvo/import/audio_importer.h"
 
@@ -37,8 +38,8 @@ TEST(AudioImporterTest, ChunksArriveInOrderWithTheSamplesOfOneDecoderReadingTheW
   };
   const std::uint64_t chunk = chunk_length;
   const Case cases[] = {
-      {"stereo16.wav", "-b 16", nullptr, 2, 44100, 9 * chunk + 123},
-      {"mono24.wav", "-b 24", nullptr, 1, 48000, 5 * chunk},
+      {"stereo16.wav", "-b 16", nullptr, 2, 44100, 50 * chunk + 123},
+      {"mono24.wav", "-b 24", nullptr, 1, 48000, 70 * chunk},
       {"float.wav", "-b 32 -e floating-point", nullptr, 2, 48000, chunk + 1},
       {"short.wav", "-b 16", nullptr, 2, 44100, 1000},
       {"vbr_stereo.mp3", "-b 16", "-V 4", 2, 44100, 11 * chunk + 7},

@@ -28,6 +28,8 @@ class WavFileReader final : public AudioFileDecoder {
  private:
   SNDFILE* file_ = nullptr;
   SF_INFO info_{};
+  static constexpr std::uint64_t unknown_position = ~std::uint64_t{0};
+  std::uint64_t next_ = 0;            // the frame the file is positioned at, as opened
   int bits_ = 0;                      // 0 for float samples
   std::vector<int> integer_samples_;  // kept between blocks, so that a read allocates once
 };

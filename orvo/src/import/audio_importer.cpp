@@ -78,28 +78,40 @@ void read_interleaved(AudioFileDecoder& decoder, std::uint64_t start, std::uint6
   decoder.read_frames(start, frames, interleaved);
 }
 
-// One chunk de-interleaved into 16384 zero-padded samples per channel (fresh arena pages are
-// zero) with its summary.
-LpcmDataChunk finish_chunk(std::span<const float> interleaved, std::size_t channels,
-                           const ChunkStorage& place, const std::shared_ptr<SampleArena>& arena) {
-  const std::size_t frames = interleaved.size() / channels;
-  const auto deinterleave = [&](std::size_t channel, float* list) {
-    for (std::size_t frame = 0; frame < frames; ++frame) {
-      list[frame] = interleaved[frame * channels + channel];
+// One chunk's lists being filled: its places in the arena, or (when the arena had no room) its
+// own memory. Either starts zero, which pads the last chunk.
+class ChunkUnderway {
+ public:
+  ChunkUnderway(ChunkStorage place, std::size_t channels, std::shared_ptr<SampleArena> arena)
+      : arena_(std::move(arena)), lists_(std::move(place.lists)), summary_(place.summary) {
+    if (lists_.empty()) {
+      own_.assign(channels, std::vector<float>(chunk_length, 0.0f));
+      lists_.assign(own_.begin(), own_.end());
     }
-  };
-  if (!place.lists.empty()) {
+  }
+  // De-interleaves `interleaved` into the lists from frame `offset`.
+  void fill(std::size_t offset, std::span<const float> interleaved) {
+    const std::size_t channels = lists_.size();
+    const std::size_t frames = interleaved.size() / channels;
     for (std::size_t channel = 0; channel < channels; ++channel) {
-      deinterleave(channel, place.lists[channel].data());
+      float* list = lists_[channel].data() + offset;
+      for (std::size_t frame = 0; frame < frames; ++frame) {
+        list[frame] = interleaved[frame * channels + channel];
+      }
     }
-    return LpcmDataChunk(arena, place.lists, place.summary);
   }
-  std::vector<std::vector<float>> lists(channels, std::vector<float>(chunk_length, 0.0f));
-  for (std::size_t channel = 0; channel < channels; ++channel) {
-    deinterleave(channel, lists[channel].data());
+  // The chunk with its summary.
+  LpcmDataChunk finish() && {
+    return own_.empty() ? LpcmDataChunk(std::move(arena_), std::move(lists_), summary_)
+                        : LpcmDataChunk(std::move(own_));
   }
-  return LpcmDataChunk(std::move(lists));
-}
+
+ private:
+  std::shared_ptr<SampleArena> arena_;
+  std::vector<std::span<float>> lists_;
+  std::span<DecimatedSample> summary_;
+  std::vector<std::vector<float>> own_;
+};
 
 // The cores this process may run on, at most four: more gain little, as the work is bound by
 // memory bandwidth and the kernel clearing pages.
@@ -135,19 +147,39 @@ struct DecodeJob {
     const std::uint64_t start = chunk * chunk_length;
     return std::min(frames, start + chunk_length) - start;
   }
+  // Each chunk is started once, by one thread; its place moves into it, so that the thread
+  // allocates nothing for it.
+  ChunkUnderway start(std::size_t chunk) {
+    return ChunkUnderway(std::move(storage[chunk]), channels, arena);
+  }
+  // The chunk from its interleaved samples.
   void send(std::size_t chunk, std::span<const float> interleaved) {
-    results.send(import_result::Chunk{command.buffer, chunk,
-                                      finish_chunk(interleaved, channels, storage[chunk], arena)});
+    ChunkUnderway underway = start(chunk);
+    underway.fill(0, interleaved);
+    results.send(import_result::Chunk{command.buffer, chunk, std::move(underway).finish()});
+  }
+  // The chunk read in pieces of `piece_length` frames, through a small buffer that stays in the
+  // cache and costs few page faults.
+  LpcmDataChunk read(AudioFileDecoder& decoder, std::size_t chunk, std::vector<float>& piece) {
+    constexpr std::uint64_t piece_length = 4096;
+    ChunkUnderway underway = start(chunk);
+    const std::uint64_t frames = frames_in(chunk);
+    for (std::uint64_t offset = 0; offset < frames; offset += piece_length) {
+      read_interleaved(decoder, chunk * chunk_length + offset,
+                       std::min(piece_length, frames - offset), piece);
+      underway.fill(static_cast<std::size_t>(offset), piece);
+    }
+    return std::move(underway).finish();
   }
 };
 
 // Chunks [first, last) read, de-interleaved and sent one after another on this thread.
 void decode_stretch(DecodeJob& job, AudioFileDecoder& decoder, std::size_t first,
                     std::size_t last) {
-  std::vector<float> interleaved;
+  std::vector<float> piece;
   for (std::size_t chunk = first; chunk < last; ++chunk) {
-    read_interleaved(decoder, chunk * chunk_length, job.frames_in(chunk), interleaved);
-    job.send(chunk, interleaved);
+    job.results.send(
+        import_result::Chunk{job.command.buffer, chunk, job.read(decoder, chunk, piece)});
   }
 }
 
@@ -160,10 +192,10 @@ class Turns {
     changed_.wait(lock, [&] { return stopped_ || next_ == chunk; });
     return !stopped_;
   }
-  void pass() {
+  void pass(std::size_t chunks) {
     {
       std::lock_guard lock(mutex_);
-      ++next_;
+      next_ += chunks;
     }
     changed_.notify_all();
   }
@@ -183,20 +215,32 @@ class Turns {
 };
 
 // A file that can be read anywhere: each of `threads` threads opens it and takes every
-// threads-th chunk, reading, de-interleaving and summarising it alongside the others; the
-// chunks are sent in order.
+// threads-th group of chunks, reading, de-interleaving and summarising it alongside the others;
+// the groups are sent in order. A group fills about one huge page of the arena, so that two
+// threads seldom fault on the same page.
 void decode_in_turns(DecodeJob& job, AudioFileDecoder& decoder, std::size_t threads) {
+  const std::size_t chunks = job.storage.size();
+  const std::size_t group =
+      std::max<std::size_t>(1, (std::size_t{2} << 20) / arena_bytes(chunk_length, job.channels));
+  threads = std::min(threads, (chunks + group - 1) / group);
   Turns turns;
-  const auto take_turns = [&](AudioFileDecoder& reader, std::size_t first) {
-    std::vector<float> interleaved;
-    for (std::size_t chunk = first; chunk < job.storage.size(); chunk += threads) {
-      read_interleaved(reader, chunk * chunk_length, job.frames_in(chunk), interleaved);
-      auto finished = finish_chunk(interleaved, job.channels, job.storage[chunk], job.arena);
-      if (!turns.wait_for(chunk)) {
+  const auto take_turns = [&](AudioFileDecoder& reader, std::size_t part) {
+    std::vector<float> piece;
+    std::vector<LpcmDataChunk> finished;
+    for (std::size_t first = part * group; first < chunks; first += threads * group) {
+      const std::size_t last = std::min(chunks, first + group);
+      finished.clear();
+      for (std::size_t chunk = first; chunk < last; ++chunk) {
+        finished.push_back(job.read(reader, chunk, piece));
+      }
+      if (!turns.wait_for(first)) {
         return;
       }
-      job.results.send(import_result::Chunk{job.command.buffer, chunk, std::move(finished)});
-      turns.pass();
+      for (std::size_t chunk = first; chunk < last; ++chunk) {
+        job.results.send(
+            import_result::Chunk{job.command.buffer, chunk, std::move(finished[chunk - first])});
+      }
+      turns.pass(last - first);
     }
   };
   const auto run = [&](auto&& work) {
