@@ -113,15 +113,16 @@ class ChunkUnderway {
   std::vector<std::vector<float>> own_;
 };
 
-// The cores this process may run on, at most four: more gain little, as the work is bound by
-// memory bandwidth and the kernel clearing pages.
+// The cores this process may run on, at most two: four threads measured 10-20 % faster than two
+// for half again the CPU time and more page faults of their own, as the work is bound by the
+// kernel clearing pages and by memory bandwidth.
 std::size_t decoding_threads() {
   cpu_set_t set;
   CPU_ZERO(&set);
   const int cores = sched_getaffinity(0, sizeof(set), &set) == 0
                         ? CPU_COUNT(&set)
                         : static_cast<int>(std::thread::hardware_concurrency());
-  return static_cast<std::size_t>(std::clamp(cores, 1, 4));
+  return static_cast<std::size_t>(std::clamp(cores, 1, 2));
 }
 
 // What one decoding job shares between its threads.
