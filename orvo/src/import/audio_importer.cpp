@@ -138,6 +138,10 @@ struct DecodeJob {
   std::mutex mutex;
   std::optional<std::string> failure;  // the first error of any thread
 
+  bool failure_seen() {
+    std::lock_guard lock(mutex);
+    return failure.has_value();
+  }
   void fail(const std::exception& error) {
     std::lock_guard lock(mutex);
     if (!failure) {
@@ -253,13 +257,16 @@ void decode_in_turns(DecodeJob& job, AudioFileDecoder& decoder, std::size_t thre
     }
   };
   std::vector<std::thread> helpers;
-  for (std::size_t first = 1; first < threads; ++first) {
-    helpers.emplace_back([&, first] {
-      run([&] {
-        const auto own = open_audio_file_decoder(job.command.buffer->id().path());
-        take_turns(*own, first);
+  helpers.reserve(threads);
+  for (std::size_t first = 1; first < threads && !job.failure_seen(); ++first) {
+    run([&] {
+      helpers.emplace_back([&, first] {
+        run([&] {
+          const auto own = open_audio_file_decoder(job.command.buffer->id().path());
+          take_turns(*own, first);
+        });
       });
-    });
+    });  // a thread that cannot start fails the import rather than ending the process
   }
   run([&] { take_turns(decoder, 0); });
   for (auto& helper : helpers) {
