@@ -16,11 +16,13 @@
 namespace {
 
 orvo::ImportResult next(orvo::AudioImporter& importer) {
+  // Polled every millisecond, as the engine's updates take them, rather than spinning on a core
+  // or being woken for every chunk.
   while (true) {
     if (auto result = importer.try_receive()) {
       return std::move(*result);
     }
-    std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 

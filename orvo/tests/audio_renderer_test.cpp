@@ -76,6 +76,50 @@ TEST_F(AudioRendererTest, ASequenceExchangeNeverWaitsForAReaderOnAnotherThread) 
   EXPECT_EQ(first.use_count(), 1u);  // released in a later quantum
 }
 
+TEST_F(AudioRendererTest, RenderingWithoutMetersGivesTheSameSamplesAndLeavesTheMetersAtRest) {
+  auto buffer = DeferredShared<ChunkedLpcmBuffer>::make(collector, collector,
+                                                        AudioBufferId("/tone.wav"), 2, rate, 4000);
+  std::vector<float> left(chunk_length, 0.0f), right(chunk_length, 0.0f);
+  for (std::size_t i = 0; i < 4000; ++i) {
+    left[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
+    right[i] = 0.25f * std::cos(0.03f * static_cast<float>(i));
+  }
+  buffer->set(0, LpcmDataChunk({left, right}));
+  const auto sequence = [&] {
+    ProjectSequence project(2);
+    project.track(0).add_clip(PlaybackClip{buffer, 0.0, 0.0, 4000.0 / rate, 0.01, 0.01});
+    project.track(1).add_clip(PlaybackClip{buffer, 0.01, 0.005, 0.06, 0.0, 0.02});
+    return DeferredShared<PlaybackSequence>::make(collector,
+                                                  PlaybackSequence::from(std::move(project)));
+  };
+  AudioRenderer metered(collector, rate, quantum, 0, 2, sequence(), nullptr);
+  AudioRenderer unmetered(collector, rate, quantum, 0, 2, sequence(), nullptr);
+  unmetered.set_metering(false);
+  for (AudioRenderer* renderer : {&metered, &unmetered}) {
+    renderer->output_at_index(1)->set_gain(0.7f);
+    renderer->master_output().set_gain(0.9f);
+    renderer->set_is_playing(true);
+  }
+  AudioRendererContext metered_context(rate, quantum, 2, nullptr, nullptr);
+  AudioRendererContext unmetered_context(rate, quantum, 2, nullptr, nullptr);
+  std::vector<AudioFrame> other(quantum);
+  for (int block = 0; block < 4000 / static_cast<int>(quantum) + 2; ++block) {
+    metered.render(input, output, metered_context);
+    unmetered.render(input, other, unmetered_context);
+    for (std::size_t i = 0; i < quantum; ++i) {
+      ASSERT_EQ(output[i].l, other[i].l) << block << ":" << i;
+      ASSERT_EQ(output[i].r, other[i].r) << block << ":" << i;
+    }
+  }
+  EXPECT_GT(metered.master_output().level_meter().peak_magnitude().first, 0.0f);
+  EXPECT_GT(metered.output_at_index(0)->level_meter().average_magnitude().second, 0.0f);
+  for (const OutputStrip* strip : {static_cast<const OutputStrip*>(&unmetered.master_output()),
+                                   static_cast<const OutputStrip*>(unmetered.output_at_index(0))}) {
+    EXPECT_EQ(strip->level_meter().peak_magnitude(), std::make_pair(0.0f, 0.0f));
+    EXPECT_EQ(strip->level_meter().average_magnitude(), std::make_pair(0.0f, 0.0f));
+  }
+}
+
 // Writes NaN and infinities over its first block, then passes samples through.
 void poison_first_block(void* plugin, float* samples, std::uint64_t channels,
                         std::uint64_t frames) {

@@ -1,6 +1,12 @@
 #include "codec/mp3_file_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,11 +33,22 @@ void accept_float_output(mpg123_handle* handle) {
 
 }  // namespace
 
-Mp3FileReader::Mp3FileReader(const std::filesystem::path& path) : path_(path) {
+Mp3FileReader::Mp3FileReader(const std::filesystem::path& path) {
   initialise_mpg123_once();
+  source_.descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat status {};
+  if (source_.descriptor < 0 || fstat(source_.descriptor, &status) != 0) {
+    if (source_.descriptor >= 0) {
+      close(source_.descriptor);
+    }
+    throw DecodeError("failed to create MP3 decoder");
+  }
+  source_.size = status.st_size;
+  source_.buffer.resize(256 * 1024);
   int error = MPG123_OK;
   handle_ = mpg123_new(nullptr, &error);
   if (handle_ == nullptr) {
+    close(source_.descriptor);
     throw DecodeError("failed to create MP3 decoder");
   }
   mpg123_param(handle_, MPG123_FLAGS, MPG123_GAPLESS | MPG123_QUIET | MPG123_FORCE_FLOAT, 0.0);
@@ -39,10 +56,12 @@ Mp3FileReader::Mp3FileReader(const std::filesystem::path& path) : path_(path) {
   long rate = 0;
   int channels = 0;
   int encoding = 0;
-  if (mpg123_open(handle_, path.c_str()) != MPG123_OK || mpg123_scan(handle_) != MPG123_OK ||
+  if (mpg123_replace_reader_handle(handle_, &read_source, &seek_source, nullptr) != MPG123_OK ||
+      !open_source() || mpg123_scan(handle_) != MPG123_OK ||
       mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
       channels <= 0) {
     mpg123_delete(handle_);
+    close(source_.descriptor);
     throw DecodeError("failed to create MP3 decoder");
   }
   const off_t length = mpg123_length(handle_);
@@ -54,6 +73,59 @@ Mp3FileReader::Mp3FileReader(const std::filesystem::path& path) : path_(path) {
 Mp3FileReader::~Mp3FileReader() {
   mpg123_close(handle_);
   mpg123_delete(handle_);
+  close(source_.descriptor);
+}
+
+// Like read(2), from the buffer, refilled at the position when it does not hold it.
+mpg123_ssize_t Mp3FileReader::read_source(void* source, void* into, std::size_t bytes) {
+  auto& from = *static_cast<Source*>(source);
+  auto* out = static_cast<unsigned char*>(into);
+  std::size_t done = 0;
+  while (done < bytes) {
+    const off_t end = from.buffer_start + static_cast<off_t>(from.buffered);
+    if (from.position < from.buffer_start || from.position >= end) {
+      const ssize_t got =
+          pread(from.descriptor, from.buffer.data(), from.buffer.size(), from.position);
+      if (got < 0 && errno == EINTR) {
+        continue;
+      }
+      if (got < 0) {
+        return done > 0 ? static_cast<mpg123_ssize_t>(done) : -1;
+      }
+      from.buffer_start = from.position;
+      from.buffered = static_cast<std::size_t>(got);
+      if (got == 0) {
+        break;  // the end of the file
+      }
+      continue;
+    }
+    const auto offset = static_cast<std::size_t>(from.position - from.buffer_start);
+    const std::size_t count = std::min(bytes - done, from.buffered - offset);
+    std::memcpy(out + done, from.buffer.data() + offset, count);
+    done += count;
+    from.position += static_cast<off_t>(count);
+  }
+  return static_cast<mpg123_ssize_t>(done);
+}
+
+// Like lseek(2); the size is the one the file had when opened.
+off_t Mp3FileReader::seek_source(void* source, off_t offset, int whence) {
+  auto& from = *static_cast<Source*>(source);
+  const off_t base = whence == SEEK_SET   ? 0
+                     : whence == SEEK_CUR ? from.position
+                     : whence == SEEK_END ? from.size
+                                          : -1;
+  if (base < 0 || base + offset < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  from.position = base + offset;
+  return from.position;
+}
+
+bool Mp3FileReader::open_source() {
+  source_.position = 0;
+  return mpg123_open_handle(handle_, &source_) == MPG123_OK;
 }
 
 void Mp3FileReader::read_frames(std::uint64_t start, std::uint64_t count,
@@ -68,7 +140,7 @@ void Mp3FileReader::read_frames(std::uint64_t start, std::uint64_t count,
 void Mp3FileReader::seek_exactly(std::uint64_t frame) {
   if (frame < position_) {
     mpg123_close(handle_);
-    if (mpg123_open(handle_, path_.c_str()) != MPG123_OK) {
+    if (!open_source()) {
       throw DecodeError("failed to seek to chunk start when decoding a MP3 file");
     }
     position_ = 0;

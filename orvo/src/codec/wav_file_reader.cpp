@@ -96,12 +96,16 @@ WavFileReader::~WavFileReader() {
 
 void WavFileReader::read_frames(std::uint64_t start, std::uint64_t count,
                                 std::span<float> interleaved) {
-  if (sf_seek(file_, static_cast<sf_count_t>(start), SEEK_SET) < 0) {
+  // Reads that follow each other (a chunk's pieces) need no seek.
+  if (start != next_ && sf_seek(file_, static_cast<sf_count_t>(start), SEEK_SET) < 0) {
+    next_ = unknown_position;
     throw DecodeError(std::string("failed to seek in WAV file: ") + sf_strerror(file_));
   }
+  next_ = unknown_position;
   const auto frames = static_cast<sf_count_t>(count);
   if (bits_ == 0) {
-    sf_readf_float(file_, interleaved.data(), frames);  // what is not read stays zero
+    const sf_count_t read = sf_readf_float(file_, interleaved.data(), frames);  // the rest stays 0
+    next_ = read == frames ? start + count : unknown_position;
     // A NaN or infinity in a file would silence the track's strip for good.
     std::replace_if(
         interleaved.begin(), interleaved.end(), [](float v) { return !std::isfinite(v); }, 0.0f);
@@ -109,6 +113,7 @@ void WavFileReader::read_frames(std::uint64_t start, std::uint64_t count,
   }
   integer_samples_.resize(std::max(integer_samples_.size(), interleaved.size()));
   const sf_count_t read = sf_readf_int(file_, integer_samples_.data(), frames);
+  next_ = read == frames ? start + count : unknown_position;
   const auto values = static_cast<std::size_t>(std::max<sf_count_t>(read, 0)) *
                       static_cast<std::size_t>(info_.channels);
   convert_integer_samples(std::span<const int>(integer_samples_).first(values), bits_, interleaved);

@@ -23,10 +23,13 @@ class WavFileReader final : public AudioFileDecoder {
     return static_cast<std::uint16_t>(info_.channels);
   }
   void read_frames(std::uint64_t start, std::uint64_t count, std::span<float> interleaved) override;
+  bool reads_anywhere_cheaply() const override { return true; }
 
  private:
   SNDFILE* file_ = nullptr;
   SF_INFO info_{};
+  static constexpr std::uint64_t unknown_position = ~std::uint64_t{0};
+  std::uint64_t next_ = 0;            // the frame the file is positioned at, as opened
   int bits_ = 0;                      // 0 for float samples
   std::vector<int> integer_samples_;  // kept between blocks, so that a read allocates once
 };

@@ -327,6 +327,7 @@ std::shared_ptr<AudioRenderer> AudioEngine::make_offline_renderer(
     substitute(*offline->output_at_index(channel));
   }
   substitute(offline->master_output());
+  offline->set_metering(false);
   offline->set_is_playing(true);
   return offline;
 }

@@ -48,6 +48,13 @@ double AudioRenderer::playback_length() const {
   return sequence ? sequence->length() : 0.0;
 }
 
+void AudioRenderer::set_metering(bool on) {
+  for (auto& output : outputs_) {
+    output.set_metered(on);
+  }
+  master_.set_metered(on);
+}
+
 void AudioRenderer::copy_output_node_parameters_to(AudioRenderer& other) const {
   const std::size_t shared = std::min(outputs_.size(), other.outputs_.size());
   for (std::size_t i = 0; i < shared; ++i) {

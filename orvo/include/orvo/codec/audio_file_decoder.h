@@ -28,6 +28,9 @@ class AudioFileDecoder {
   // by the caller). Fewer frames at the end of the data are not an error. Throws DecodeError.
   virtual void read_frames(std::uint64_t start, std::uint64_t count,
                            std::span<float> interleaved) = 0;
+  // Whether a read anywhere costs no more than the read that follows the last one, so that
+  // several decoders of one file can each take a stretch of it.
+  virtual bool reads_anywhere_cheaply() const { return false; }
 };
 
 // Opens a WAV or MP3 decoder by the path's extension, in any letter case. Throws DecodeError

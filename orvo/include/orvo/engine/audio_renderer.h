@@ -46,6 +46,9 @@ class AudioRenderer {
   ChannelOutput* output_at_index(std::size_t index);
   const ChannelOutput* output_at_index(std::size_t index) const;
   MasterOutput& master_output() { return master_; }
+  // Control thread: whether the track and master strips meter what they render; an offline
+  // renderer's meters are never read, and metering is a third of its work.
+  void set_metering(bool on);
   const MasterOutput& master_output() const { return master_; }
 
   std::uint32_t sample_rate() const { return sample_rate_; }

@@ -73,6 +73,11 @@ class AudioImporter {
   // False when the worker has ended.
   bool send(ImportCommand command) { return commands_->send(std::move(command)); }
   std::optional<ImportResult> try_receive() { return results_->try_receive(); }
+  // Waits at most `timeout`; for callers that may wait, such as tools.
+  template <typename Duration>
+  std::optional<ImportResult> receive_for(Duration timeout) {
+    return results_->receive_for(timeout);
+  }
 
  private:
   std::shared_ptr<halvory::Channel<ImportCommand>> commands_;

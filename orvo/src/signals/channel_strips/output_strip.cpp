@@ -41,7 +41,9 @@ void OutputStrip::apply_gain_and_meter(std::span<AudioFrame> frames) {
     frame.l *= g;
     frame.r *= g;
   }
-  meter_.process(frames);
+  if (metered_.load(std::memory_order_relaxed)) {
+    meter_.process(frames);
+  }
 }
 
 }  // namespace orvo

@@ -21,6 +21,8 @@ class OutputStrip {
   float gain() const { return gain_.load(std::memory_order_relaxed); }
   void set_gain(float gain) { gain_.store(gain, std::memory_order_relaxed); }
   const LevelMeter& level_meter() const { return meter_; }
+  // Whether blocks go through the meter (on by default); off where nothing reads it.
+  void set_metered(bool metered) { metered_.store(metered, std::memory_order_relaxed); }
   std::uint16_t channel_count() const { return channel_count_; }
   std::array<PluginSlot, plugin_slots_per_strip>& plugin_slots() { return slots_; }
   const std::array<PluginSlot, plugin_slots_per_strip>& plugin_slots() const { return slots_; }
@@ -40,6 +42,7 @@ class OutputStrip {
   std::array<PluginSlot, plugin_slots_per_strip> slots_;
   LevelMeter meter_;
   std::atomic<float> gain_{1.0f};
+  std::atomic<bool> metered_{true};
   std::uint16_t channel_count_;
 };
 
