@@ -667,16 +667,27 @@ class Monkey:
                        "close": "close the list"}[choice])
         before = {w for w, _ in self.visible_windows()}
         self.click(SLOT_X, top + SLOT_Y[slot])
-        w = self.wait_for_window(10, "Select FX", "the effects window", prefix=True)
+        deadline = time.monotonic() + 3
+        while not self.window_named("Select FX", prefix=True) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        w = self.window_named("Select FX", prefix=True)
+        if not w:
+            self.record("no effects window: the click met no slot")
+            return
         if choice == "close":
             self.xdo("windowfocus", "--sync", w)
             self.key("ctrl+w")
         else:
             if choice == "filter":
+                # The window keeps its filter from the last time: the whole text is replaced,
+                # and the list may already show the plugin.
                 listed = self.pixels(0, 60, 360, 400)
                 self.click(180, 22)
+                self.key("ctrl+a")
                 self.type_text("Fast Lookahead")
-                self.wait_until(10, lambda: self.pixels(0, 60, 360, 400) != listed, "the filter")
+                deadline = time.monotonic() + 3
+                while self.pixels(0, 60, 360, 400) == listed and time.monotonic() < deadline:
+                    time.sleep(0.05)
                 entry = 0
             # Entries of 83 pixels below the 44-pixel filter bar and a section's 28-pixel title;
             # a click on a later section's title chooses nothing, and the list is closed.
@@ -749,6 +760,8 @@ class Monkey:
                         "Ctrl+S to write the project")
         # The file is written whole before the status says so; read it once it parses.
         self.wait_until(5, self.read_layout, "the saved project to parse")
+        # The tracks back at the top, where the rows are looked for (adding a track scrolls).
+        self.xdo("mousemove", "--sync", 800, ROWS_TOP + 100, "click", "--repeat", 16, "--delay", 20, 4)
 
     def read_layout(self):
         try:
