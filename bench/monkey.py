@@ -223,8 +223,11 @@ class Monkey:
         return raw
 
     def visible_windows(self):
-        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
-                             capture_output=True, text=True).stdout.split()
+        # A window that goes while xdotool searches can end the search early: searched twice.
+        out = set()
+        for _ in range(2):
+            out |= set(subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
+                                      capture_output=True, text=True).stdout.split())
         windows = []
         for w in out:
             name = subprocess.run(["xdotool", "getwindowname", w], capture_output=True,
@@ -234,10 +237,10 @@ class Monkey:
         return windows
 
     def main_window(self):
-        for w, name in self.visible_windows():
-            if name == self.title:
-                return w
-        raise Failure(f"the main window titled '{self.title}' is gone")
+        # Found once: a search while another window comes or goes may miss it.
+        if not getattr(self, "main_id", None):
+            self.main_id = self.wait_for_window(10, self.title, "the main window")
+        return self.main_id
 
     def focus_main(self):
         self.xdo("windowfocus", "--sync", self.main_window())
