@@ -522,10 +522,26 @@ class Monkey:
         y = (MENU_FIRST_ROW + MENU_ROW * sum(1 for e in entries[:index] if e is not None)
              + MENU_SEPARATOR * sum(1 for e in entries[:index] if e is None))
         self.record(f"menu {menu} → {entry}")
+        x = MENU_TITLES[menu] + 20
+        opened = lambda: self.light_at(x, y - 15)
         self.click(MENU_TITLES[menu], MENU_Y)
-        # The menu opens below its title: wait for its light face above the entry's text.
-        self.wait_until(5, lambda: self.light_at(MENU_TITLES[menu] + 20, y - 15), f"the {menu} menu")
+        # The menu opens below its title, showing its light face above the entry's text. A menu
+        # left open (a disabled entry was clicked) closes on the click instead: once more.
+        deadline = time.monotonic() + 2
+        while not opened() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        if not opened():
+            self.click(MENU_TITLES[menu], MENU_Y)
+        self.wait_until(5, opened, f"the {menu} menu")
         self.click(MENU_TITLES[menu] + 30, y)
+        # A disabled entry leaves the menu open; Escape closes it.
+        deadline = time.monotonic() + 1
+        while opened() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        if opened():
+            self.record(f"{entry} is disabled: Escape")
+            self.key("Escape")
+            return
         self.after_command(entry)
 
     def light_at(self, x, y):
