@@ -534,7 +534,11 @@ class Monkey:
             self.click(MENU_TITLES[menu], MENU_Y)
         self.wait_until(5, opened, f"the {menu} menu")
         self.click(MENU_TITLES[menu] + 30, y)
-        # A disabled entry leaves the menu open; Escape closes it.
+        # A disabled entry leaves the menu open; Escape closes it. The entries that open a
+        # window are enabled whenever nothing records, and their window may be light too.
+        if entry in ("Save As", "Import", "Export", "Episode Details", "Preferences", "Loudness",
+                     "About"):
+            return self.after_command(entry)
         deadline = time.monotonic() + 1
         while opened() and time.monotonic() < deadline:
             time.sleep(0.05)
