@@ -651,6 +651,108 @@ class Monkey:
         self.key("ctrl+i")
         self.answer_chooser("Import Audio", path)
 
+    # The context menus, as the popups lay them out: entries of 40 pixels, separators of 13,
+    # opened at the pointer and moved up or left to fit in the window.
+    CONTEXT_MENUS = {
+        "track header": ["Select All Clips", "Select Clips From Playhead", None, "Rename Track",
+                         None, "Move Track Up", "Move Track Down", None, "Insert Track Above",
+                         "Insert Track Below", None, "Delete Track"],
+        "track row": ["Remove Gap", None, "Paste Clips at Playhead", None,
+                      "Select Clips on Track", "Select Clips From Playhead"],
+        "clip": ["Split Clip at Playhead", None, "Reset Fade In", "Reset Fade Out", None,
+                 "Copy Clips", "Cut Clips", None, "Delete Clips", None,
+                 "Select All Clips on Track", "Select All From This Clip"],
+        "chapter": ["Rename Chapter", "Chapter Details…", "Delete Chapter"],
+        "lane": ["Add Chapter"],
+    }
+
+    def act_context_menu(self):
+        kind = self.random.choice(["track header", "track header", "track row", "clip", "clip",
+                                   "chapter", "lane"])
+        if kind == "track header":
+            row, _ = self.random_row_y()
+            x, y = self.random.randint(20, 180), self.row_top(row) + self.random.randint(4, 20)
+            target = f"track {row + 1}'s header"
+        elif kind == "clip" and self.pick_clip():
+            row, left, right, clip = self.pick_clip()
+            x, y = self.random.uniform(left + 3, right - 3), self.row_top(row) + 60
+            target = f"clip {clip['id']}"
+        elif kind == "chapter" and self.chapters_in_view():
+            x, chapter = self.random.choice(self.chapters_in_view())
+            x, y = x + 12, LANE_Y
+            target = f"chapter {chapter['id']}"
+        elif kind == "lane":
+            x, y = self.random_time_x(), LANE_Y
+            target = "the chapter lane"
+        else:
+            kind = "track row"
+            x, (_, y) = self.random_time_x(), self.random_row_y()
+            target = f"the track row at {x},{y}"
+        entries = self.CONTEXT_MENUS[kind]
+        entry = self.random.choice([e for e in entries if e])
+        index = entries.index(entry)
+        height = 40 * sum(1 for e in entries if e) + 13 * sum(1 for e in entries if not e)
+        top = min(y, SCREEN_H - height)
+        left = min(x, SCREEN_W - 220)
+        item_y = (top + 20 + 40 * sum(1 for e in entries[:index] if e)
+                  + 13 * sum(1 for e in entries[:index] if not e))
+        self.record(f"right-click {target}, then {entry}")
+        before = {w for w, _ in self.visible_windows()}
+        self.click(x, y, button=3)
+        self.click(left + 40, item_y)
+        if entry in ("Rename Track", "Rename Chapter"):
+            word = self.random.choice(WORDS + [""])
+            self.record(f"type '{word}' and press Return")
+            self.key("ctrl+a")
+            if word:
+                self.type_text(word)
+            else:
+                self.key("BackSpace")
+            self.key("Return")
+        else:
+            self.key("Escape")
+        for w, name in self.visible_windows():
+            if w not in before and name != self.title:
+                self.record(f"close the window '{name}'")
+                self.xdo("windowfocus", "--sync", w)
+                self.key("ctrl+w")
+                self.wait_until(10, lambda: not self.window_named(name), f"'{name}' to close")
+                self.focus_main()
+
+    def act_drag_and_key(self):
+        """A clip dragged by its header, and a command given before the button is let go."""
+        c = self.pick_clip()
+        if not c:
+            return self.act_marquee()
+        row, left, right, clip = c
+        name = self.random.choice(["undo", "redo", "delete", "cut", "split all", "select all",
+                                   "zoom in", "play", "seek to end", "paste"])
+        x0, y0 = self.random.uniform(left + 5, right - 5), self.row_top(row) + 12
+        x1 = min(max(x0 + self.random.uniform(-4, 4) * self.pps(), HEADERS_W + 1), SCREEN_W - 10)
+        y1 = y0 + self.random.choice([0, ROW_H, -ROW_H])
+        y1 = min(max(y1, ROWS_TOP + 4), MASTER_TOP - 4)
+        self.record(f"drag clip {clip['id']}'s header from {x0:.0f},{y0} to {x1:.0f},{y1:.0f} "
+                    f"with {name} ({SHORTCUTS[name]}) halfway")
+        words = ["mousemove", "--sync", int(x0), int(y0), "mousedown", 1]
+        for i in range(1, 5):
+            words += ["mousemove", "--sync", int(x0 + (x1 - x0) * i / 8),
+                      int(y0 + (y1 - y0) * i / 8)]
+        words += ["key", SHORTCUTS[name]]
+        for i in range(5, 9):
+            words += ["mousemove", "--sync", int(x0 + (x1 - x0) * i / 8),
+                      int(y0 + (y1 - y0) * i / 8)]
+        words += ["mouseup", 1]
+        self.xdo(*words)
+
+    def act_import_then_export(self):
+        """An export asked for while the file just imported is still being read."""
+        path = self.random.choice(self.audio)
+        self.record(f"import {os.path.basename(path)}, and export to WAV at once")
+        self.key("ctrl+i")
+        self.answer_chooser("Import Audio", path)
+        self.key("ctrl+shift+e")
+        self.export_window()
+
     def act_escape(self):
         self.record("Escape")
         self.key("Escape")
@@ -861,7 +963,8 @@ class Monkey:
                ("drag_clip", 9), ("trim_clip", 6), ("fade", 5), ("marquee", 4), ("region", 5),
                ("chapter_add", 3), ("chapter", 8), ("menu", 12), ("shortcut", 18),
                ("add_track", 2), ("track_button", 4), ("effect", 3), ("record", 1),
-               ("export", 1), ("import", 1), ("escape", 4), ("wheel", 3), ("right_click", 1)]
+               ("export", 1), ("import", 1), ("escape", 4), ("wheel", 3), ("right_click", 1),
+               ("context_menu", 8), ("drag_and_key", 4), ("import_then_export", 1)]
 
     def run(self):
         self.setup()
@@ -871,7 +974,8 @@ class Monkey:
         while time.monotonic() < end:
             kind = self.random.choices(kinds, weights)[0]
             # Recording, importing, exporting and loading a plugin may be refused with an alert.
-            self.expect_alert = kind in ("record", "import", "export", "effect")
+            self.expect_alert = kind in ("record", "import", "export", "effect",
+                                         "import_then_export")
             self.transport_before = (self.log_count("playback started"),
                                      self.log_count("playback stopped"))
             getattr(self, "act_" + kind)()
