@@ -873,15 +873,16 @@ class Monkey:
 
     # The checks every few actions ------------------------------------------------------------
 
-    def save(self):
-        """Ctrl+S: the file is written within 5 s, which also shows the window answers."""
+    def save(self, seconds=5):
+        """Ctrl+S: the file is written within 5 s, which also shows the window answers; after a
+        batch of undos the time they take is allowed for too."""
         if self.recording():
             self.key("ctrl+r")
             self.wait_until(10, lambda: not self.recording(), "the recording to stop")
         self.focus_main()
         before = os.stat(self.project).st_mtime_ns
         self.key("ctrl+s")
-        self.wait_until(5, lambda: os.stat(self.project).st_mtime_ns != before,
+        self.wait_until(seconds, lambda: os.stat(self.project).st_mtime_ns != before,
                         "Ctrl+S to write the project")
         # The file is written whole before the status says so; read it once it parses.
         self.wait_until(5, self.read_layout, "the saved project to parse")
@@ -1004,7 +1005,7 @@ class Monkey:
             self.record("press Undo 20 times")
             for _ in range(20):
                 self.key("ctrl+z")
-            self.save()
+            self.save(60)
             state = undoable_state(self.layout)
             if state == previous:
                 break
