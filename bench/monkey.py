@@ -597,6 +597,18 @@ class Monkey:
         self.wait_until(10, lambda: not self.window_named(title), f"the window '{title}' to close")
         self.focus_main()
 
+    def press_for_window(self, keys, title):
+        """A shortcut that opens a window. Pressed right after the main window got the focus
+        back, a key can come before the program saw the focus and be lost: pressed once more."""
+        self.key(keys)
+        deadline = time.monotonic() + 5
+        while not self.window_named(title) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        if not self.window_named(title):
+            self.record(f"{keys} showed no '{title}': pressed again")
+            self.focus_main()
+            self.key(keys)
+
     def answer_chooser(self, title, path):
         """A file chooser answered with a typed path, or cancelled with Escape."""
         w = self.wait_for_window(20, title, f"the chooser '{title}'")
@@ -642,13 +654,13 @@ class Monkey:
 
     def act_export(self):
         self.record("export to WAV through the export window")
-        self.key("ctrl+shift+e")
+        self.press_for_window("ctrl+shift+e", "Export to File")
         self.export_window()
 
     def act_import(self):
         path = self.random.choice(self.audio)
         self.record(f"import {os.path.basename(path)} with Ctrl+I")
-        self.key("ctrl+i")
+        self.press_for_window("ctrl+i", "Import Audio")
         self.answer_chooser("Import Audio", path)
 
     # The context menus, as the popups lay them out: entries of 40 pixels, separators of 13,
@@ -748,9 +760,9 @@ class Monkey:
         """An export asked for while the file just imported is still being read."""
         path = self.random.choice(self.audio)
         self.record(f"import {os.path.basename(path)}, and export to WAV at once")
-        self.key("ctrl+i")
+        self.press_for_window("ctrl+i", "Import Audio")
         self.answer_chooser("Import Audio", path)
-        self.key("ctrl+shift+e")
+        self.press_for_window("ctrl+shift+e", "Export to File")
         self.export_window()
 
     def act_escape(self):
