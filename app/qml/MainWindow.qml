@@ -105,6 +105,8 @@ ApplicationWindow {
     }
 
     function showAlert(title, message) {
+        // Logged so that a session driven from outside can tell an alert from the screen.
+        console.info("alert shown: " + title + ": " + message)
         alertDialog.title = title
         alertDialog.message = message
         alertDialog.open()

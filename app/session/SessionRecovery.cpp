@@ -5,7 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
-#include <regex>
+#include <string_view>
 #include <system_error>
 
 #include "session/ProjectSession.h"
@@ -39,12 +39,41 @@ std::string stamped_name(const std::string& autosave_path, const std::string& st
   return name;
 }
 
+// Whether `text` from `at` on follows `pattern`, where '9' stands for any digit.
+bool follows(const std::string& text, std::size_t at, std::string_view pattern) {
+  if (text.size() < at + pattern.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const char c = text[at + i];
+    if (pattern[i] == '9' ? (c < '0' || c > '9') : c != pattern[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Whether `name` carries the stamp a kept autosave gets: " 2026-12-15 08-30-00" before the
-// suffix, perhaps with a copy number after it.
+// suffix, perhaps with a copy number " (2)" after it. Matched by hand: <regex> trips
+// -Wmaybe-uninitialized under the sanitizers, which -Werror makes fatal.
 bool is_kept_name(const std::string& name) {
-  static const std::regex stamp(
-      R"( \d{4}-\d{2}-\d{2} \d{2}-\d{2}-\d{2}( \(\d+\))?\.halvory\.autosave$)");
-  return std::regex_search(name, stamp);
+  constexpr std::string_view stamp = " 9999-99-99 99-99-99";
+  const std::string_view suffix = autosave_suffix;
+  if (name.size() < stamp.size() + suffix.size() || !name.ends_with(suffix)) {
+    return false;
+  }
+  std::size_t end = name.size() - suffix.size();
+  if (name[end - 1] == ')') {
+    std::size_t open = end - 1;
+    while (open > 0 && name[open - 1] >= '0' && name[open - 1] <= '9') {
+      --open;
+    }
+    if (open == end - 1 || open < 2 || name[open - 1] != '(' || name[open - 2] != ' ') {
+      return false;
+    }
+    end = open - 2;
+  }
+  return end >= stamp.size() && follows(name, end - stamp.size(), stamp);
 }
 
 using Model = std::unique_ptr<KeltoController, decltype(&kelto_controller_destroy)>;

@@ -3,8 +3,13 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestMain.h"
@@ -255,6 +260,42 @@ class ProjectSessionTest : public QObject {
     const ProjectChange pasted = session.Apply(edit::Paste{5});
     QCOMPARE(pasted.length, 2.0);
     QVERIFY(pasted.all_clips && pasted.end_of_project);
+  }
+
+  // Only an autosave kept under a dated name, perhaps with a copy number, counts as a kept copy.
+  void onlyDatedAutosavesAreKeptCopies() {
+    const halvory::testing::TemporaryFolder folder("kept-autosaves");
+    const std::vector<std::pair<std::string, bool>> names = {
+        {".Show 2026-10-01 10-00-00.halvory.autosave", true},
+        {".Show 2026-10-01 10-00-00 (2).halvory.autosave", true},
+        {".My Show 2026-10-01 10-00-00 (12).halvory.autosave", true},
+        {" 2026-10-01 10-00-00.halvory.autosave", true},
+        {".Show.halvory.autosave", false},
+        {".Show 2026-10-01 10-00.halvory.autosave", false},
+        {".Show 2026-1a-01 10-00-00.halvory.autosave", false},
+        {".Show 2026-10-01 10-00-00 ().halvory.autosave", false},
+        {".Show 2026-10-01 10-00-00 (2.halvory.autosave", false},
+        {".Show 2026-10-01 10-00-00(2).halvory.autosave", false},
+        {".Show 2026-10-01 10-00-00.halvory", false},
+        {"(2).halvory.autosave", false},
+    };
+    std::vector<std::string> expected;
+    for (const auto& [name, kept] : names) {
+      std::ofstream(folder / name) << "x";
+      std::filesystem::last_write_time(
+          folder / name, std::filesystem::file_time_type::clock::now() - std::chrono::days(40));
+      if (kept) {
+        expected.push_back((folder / name).string());
+      }
+    }
+    std::vector<std::string> found;
+    for (const auto& copy :
+         ProjectSession::OldKeptAutosaves({folder.path().string()}, std::chrono::days(30))) {
+      found.push_back(copy.path);
+    }
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(found, expected);
   }
 };
 
