@@ -40,9 +40,10 @@ MAX_TRACKS = 7
 MENUS = {
     "File": ["New Project", "Open", "Open Recent", None, "Save", "Save As", None, "Import",
              "Export", "Episode Details", None, "Quit"],
-    "Edit": ["Undo", "Redo", None, "Copy", "Cut", "Paste", "Delete", None, "Preferences"],
+    "Edit": ["Undo", "Redo", None, "Copy", "Cut", "Paste", "Delete", "Delete and Close Gap",
+             "Insert Silence", None, "Preferences"],
     "Clips": ["Select All", "Select All From Playhead", None, "Split Selected at Playhead",
-              "Split All at Playhead"],
+              "Split All at Playhead", None, "Shorten Silences"],
     "Control": ["Play", "Record", None, "Seek to Start", "Seek to End", None, "Loudness"],
     "View": ["Zoom In", "Zoom Out", "Default Zoom Level"],
     "Help": ["About"],
@@ -57,6 +58,7 @@ SHORTCUTS = {
     "select from playhead": "ctrl+shift+a", "zoom in": "ctrl+equal", "zoom out": "ctrl+minus",
     "default zoom": "ctrl+0", "seek to start": "ctrl+shift+bracketleft",
     "seek to end": "ctrl+shift+bracketright", "play": "space",
+    "delete and close gap": "ctrl+shift+Delete",
 }
 WORDS = ["Intro", "News", "Interview", "Q&A", "Break", "Outro", "Ads", "Story", "Übersicht",
          "Talk 2"]
@@ -537,7 +539,7 @@ class Monkey:
         # A disabled entry leaves the menu open; Escape closes it. The entries that open a
         # window are enabled whenever nothing records, and their window may be light too.
         if entry in ("Save As", "Import", "Export", "Episode Details", "Preferences", "Loudness",
-                     "About"):
+                     "About", "Insert Silence", "Shorten Silences"):
             return self.after_command(entry)
         deadline = time.monotonic() + 1
         while opened() and time.monotonic() < deadline:
@@ -573,6 +575,18 @@ class Monkey:
             titles = {"Preferences": "Preferences", "Episode Details": "Episode Details",
                       "Loudness": "Loudness", "About": "About Halvory"}
             self.close_window(titles[entry])
+        elif entry == "Insert Silence":
+            if self.press_green_button("Insert Silence"):
+                self.wait_until(10, lambda: not self.window_named("Insert Silence"),
+                                "the Insert Silence window to close")
+                self.focus_main()
+            else:
+                self.close_window("Insert Silence")
+        elif entry == "Shorten Silences":
+            # Find, then Shorten once the search has found something to shorten.
+            self.click_in_window("Shorten Silences", -149, -31)
+            self.press_green_button("Shorten Silences", wait=10)
+            self.close_window("Shorten Silences")
         elif entry == "Play":
             self.wait_transport()
 
@@ -627,12 +641,37 @@ class Monkey:
         self.wait_until(10, lambda: not self.window_named(title), f"the chooser '{title}' to close")
         self.focus_main()
 
-    def export_window(self):
-        w = self.wait_for_window(20, "Export to File", "the export window")
+    def geometry(self, w):
+        """A window's x, y, width and height on the screen."""
         geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", w],
                                   capture_output=True, text=True).stdout
         g = dict(line.split("=") for line in geometry.split())
-        x, y, width, height = (int(g[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        return tuple(int(g[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def click_in_window(self, title, dx, dy):
+        """Clicks the window at (dx, dy) from its bottom right corner."""
+        x, y, width, height = self.geometry(self.wait_for_window(10, title))
+        self.click(x + width + dx, y + height + dy)
+
+    def press_green_button(self, title, wait=0):
+        """Presses the window's green button once it shows (a dimmed one cannot be pressed);
+        answers whether it was there within `wait` seconds."""
+        x, y, width, height = self.geometry(self.wait_for_window(10, title))
+        deadline = time.monotonic() + wait
+        found = self.green_button(x, y, width, height)
+        while found is None and time.monotonic() < deadline:
+            time.sleep(0.1)
+            found = self.green_button(x, y, width, height)
+        if found is None:
+            self.record(f"nothing to press in '{title}'")
+            return False
+        self.record(f"press the green button of '{title}'")
+        self.click(*found)
+        return True
+
+    def export_window(self):
+        w = self.wait_for_window(20, "Export to File", "the export window")
+        x, y, width, height = self.geometry(w)
         self.record(f"the export window at {x},{y}, {width} x {height}")
         # WAV, the first entry of the format list.
         self.click(x + 222, y + 47)

@@ -89,17 +89,6 @@ std::vector<QQuickItem*> ticks_in(QQuickItem* item) {
   return ticks;
 }
 
-void type_into(QQuickWindow* window, const char* field, const QString& text) {
-  QQuickItem* item = item_in(window, field);
-  QVERIFY(item != nullptr);
-  click_centre(item);
-  QTRY_VERIFY(item->hasActiveFocus());
-  QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-  for (const QChar letter : text) {
-    QTest::keyClick(window, letter.toLatin1());
-  }
-}
-
 }  // namespace
 
 class ConversationEditingTest : public QObject {
@@ -155,7 +144,7 @@ class ConversationEditingTest : public QObject {
     QVERIFY(area.main.chooseFromMenuBar("Edit", "Insert Silence…"));
     QQuickWindow* window = secondary_window(area.main, "insertSilenceWindow");
     QTRY_VERIFY(QTest::qWaitForWindowExposed(window));
-    type_into(window, "silenceLengthField", "2");
+    type_into(window, "silenceLength", "2");
     click_centre(item_in(window, "insertSilenceButton"));
     QTRY_VERIFY(!window->isVisible());
     QCOMPARE(area.clips(0), (std::vector<Region>{{0, 1.5}, {3.5, 4}}));

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <string>
+
 namespace vorrand::vexal::testing {
 
 bool enabled(Window& main, const char* action) {
@@ -35,6 +37,17 @@ void choose_in_drop_down(QQuickWindow* window, const char* name, const QString& 
   QQuickItem* choice = nullptr;
   QTRY_VERIFY((choice = visible_item(window, "QQuickItemDelegate", entry)) != nullptr);
   click_centre(choice);
+}
+
+void type_into(QQuickWindow* window, const char* row, const QString& text) {
+  QQuickItem* field = item_in(window, (std::string(row) + "Field").c_str());
+  QVERIFY(field != nullptr);
+  click_centre(field);
+  QTRY_VERIFY(field->hasActiveFocus());
+  QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+  for (const QChar letter : text) {
+    QTest::keyClick(window, letter.toLatin1());
+  }
 }
 
 }  // namespace vorrand::vexal::testing

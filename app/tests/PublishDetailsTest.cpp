@@ -38,18 +38,6 @@ QString chapter_url(KeltoController& model, std::uint64_t chapter) {
   return value;
 }
 
-// Clicks the text field of the row named `row` in `window` and types `text` after what is there.
-void type_into(QQuickWindow* window, const char* row, const QString& text) {
-  QQuickItem* field = item_in(window, (std::string(row) + "Field").c_str());
-  QVERIFY(field != nullptr);
-  click_centre(field);
-  QTRY_VERIFY(field->hasActiveFocus());
-  QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-  for (const QChar letter : text) {
-    QTest::keyClick(window, letter.toLatin1());
-  }
-}
-
 // The top-level window titled `title`; null when none is shown.
 QQuickWindow* shown_window(const QString& title) {
   for (QWindow* window : QGuiApplication::topLevelWindows()) {
