@@ -207,10 +207,13 @@ class ConversationEditingTest : public QObject {
     QVERIFY(std::abs(chapter_starts(area).at(0) - 6.5) < 0.03);
     QVERIFY(item_in(window, "pauseSummary")->property("text").toString().startsWith("Shortened 1"));
 
+    // Closed, and back in the main window, one Ctrl+Z.
+    window->close();
+    QTRY_VERIFY(!window->isVisible());
     QVERIFY(area.main.activate());
+    QTRY_VERIFY(QGuiApplication::focusWindow() == area.main.window);
     QTest::keyClick(area.main.window, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(project_state(shell.model()), before);
-    window->close();
   }
 };
 

@@ -15,6 +15,11 @@ QString number(double value, int decimals, const char* unit) {
 
 constexpr double heard_before_pause = 1.0;
 
+// "1 pause", "3 pauses".
+QString pauses_text(qsizetype count) {
+  return QString("%1 %2").arg(count).arg(count == 1 ? "pause" : "pauses");
+}
+
 }  // namespace
 
 SilencesViewModel::SilencesViewModel(ProjectSession& session, QObject* parent)
@@ -36,9 +41,8 @@ QString SilencesViewModel::GetSummaryText() const {
     return QString("No pause of %1.").arg(pause);
   }
   const auto ticked = pauses_.TickedPauses().size();
-  return QString("%1 pauses of %2: shortening the %3 ticked to %4 saves %5.")
-      .arg(pauses_.rowCount())
-      .arg(pause)
+  return QString("%1 of %2: shortening the %3 ticked to %4 saves %5.")
+      .arg(pauses_text(pauses_.rowCount()), pause)
       .arg(ticked)
       .arg(number(listed_.keep, 2, "s"), number(pauses_.TimeSaved(), 2, "s"));
 }
@@ -105,7 +109,8 @@ void SilencesViewModel::shorten() {
   const double saved = pauses_.TimeSaved();
   const ProjectChange change = session_.Apply(edit::ShortenPauses{ticked, listed_.keep});
   if (!change.IsEmpty()) {
-    Drop(QString("Shortened %1 pauses, saving %2.").arg(ticked.size()).arg(number(saved, 2, "s")));
+    Drop(QString("Shortened %1, saving %2.")
+             .arg(pauses_text(static_cast<qsizetype>(ticked.size())), number(saved, 2, "s")));
   }
 }
 
